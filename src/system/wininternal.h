@@ -39,9 +39,18 @@ struct MenuBarHooks {
     void (*clickBar)(HWND hwnd, POINT screen) = nullptr;
     // Alt, F10 or Alt+letter pressed in hwnd: enters the bar from the keyboard. vk 0 = Alt/F10.
     void (*keyBar)(HWND hwnd, int vk) = nullptr;
+    // The system-menu box of any window with WS_SYSMENU was clicked (or Alt+Space pressed):
+    // shows its system menu (Restore, Move, Size, Minimize, Maximize, Close) below the box and
+    // sends the chosen WM_SYSCOMMAND.
+    void (*systemMenu)(HWND hwnd, POINT screen) = nullptr;
 };
 void SetMenuBarHooks(const MenuBarHooks& hooks);
 const MenuBarHooks& GetMenuBarHooks();
+
+// Registers the layer's own window classes (controls, dialogs, message boxes, MDICLIENT, the
+// help window). Idempotent; the window manager calls it before the first window is made.
+// Defined in sysclasses.cpp, which calls each module's registration function.
+void RegisterSystemClasses();
 
 // ---- From the drawing module (gdi.cpp and friends) ----------------------------------------
 

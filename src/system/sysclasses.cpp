@@ -1,0 +1,16 @@
+// The layer's own window classes, registered once before the first window is made.
+#include "system/wininternal.h"
+
+namespace sys {
+
+void RegisterSystemClasses() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    // Each module that defines window classes adds its registration call here, e.g.
+    // RegisterControlClasses(), RegisterDialogClasses(), RegisterMdiClasses().
+}
+
+}  // namespace sys
