@@ -240,6 +240,39 @@ enum : UINT {
     WM_USER = 0x0400,
 };
 
+// Parameters that carry a window handle. Our window handles need not fit in 16 bits, so where
+// the platform packed a handle into a word of lParam we keep the word layout for the other
+// values and carry the handle in the upper 32 bits of lParam.
+// WM_COMMAND: wParam = id; HIWORD(lParam) = notification code; the control's handle above.
+inline LPARAM MAKECMDLPARAM(HWND control, WORD code) {
+    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(control));
+    return static_cast<LPARAM>((h << 32) | (static_cast<std::uint64_t>(code) << 16) | (h & 0xFFFF));
+}
+inline HWND CMDCONTROL(LPARAM lParam) {
+    return reinterpret_cast<HWND>(
+        static_cast<std::uintptr_t>(static_cast<std::uint64_t>(lParam) >> 32));
+}
+inline WORD CMDCODE(LPARAM lParam) {
+    return HIWORD(static_cast<std::uintptr_t>(lParam));
+}
+// WM_HSCROLL / WM_VSCROLL: wParam = SB_ code; LOWORD(lParam) = position; the scroll-bar control
+// above (0 for a window's own scroll bars).
+inline LPARAM MAKESCROLLLPARAM(int pos, HWND control) {
+    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(control));
+    return static_cast<LPARAM>((h << 32) | static_cast<WORD>(pos));
+}
+inline HWND SCROLLCONTROL(LPARAM lParam) {
+    return CMDCONTROL(lParam);
+}
+// WM_MDIACTIVATE to a child: wParam nonzero when it is being activated; lParam holds the window
+// being activated (upper 32 bits) and the one being deactivated (lower 32 bits).
+inline LPARAM MAKEMDIACTIVATELPARAM(HWND activated, HWND deactivated) {
+    auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(activated));
+    auto d = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(deactivated));
+    return static_cast<LPARAM>((a << 32) | (d & 0xFFFFFFFF));
+}
+// WM_CHANGECBCHAIN: wParam = the window leaving the chain, lParam = the whole handle after it.
+
 // WM_SIZE kinds.
 enum : WPARAM { SIZENORMAL = 0, SIZEICONIC = 1, SIZEFULLSCREEN = 2 };
 // WM_ACTIVATE states.
