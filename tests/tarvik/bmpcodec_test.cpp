@@ -44,9 +44,9 @@ TEST(BmpCodec, ThreeByTwoRoundTripCarriesThePaddingBytes) {
     ASSERT_EQ(file.size(), 1086u);
     BITMAPFILEHEADER f;
     std::memcpy(&f, file.data(), 14);
-    EXPECT_EQ(f.bfType, 0x4D42);
-    EXPECT_EQ(f.bfSize, 1086u);
-    EXPECT_EQ(f.bfOffBits, 1078u);
+    EXPECT_EQ(WORD{f.bfType}, 0x4D42);
+    EXPECT_EQ(DWORD{f.bfSize}, 1086u);
+    EXPECT_EQ(DWORD{f.bfOffBits}, 1078u);
     EXPECT_EQ(std::vector<BYTE>(file.begin() + 1078, file.end()), rows);
     EXPECT_EQ(std::memcmp(file.data() + 14, &d.info, 1064), 0);
 }
