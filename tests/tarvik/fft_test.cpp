@@ -112,7 +112,7 @@ TEST_F(KernelTest, TableIsKeptForTheSameLengthAndRebuiltForAnother) {
     EXPECT_EQ(fft(x.data(), y.data(), 8), 2);
     EXPECT_EQ(sincos_length, 8);
     EXPECT_EQ(newpow, 3);
-    EXPECT_FLOAT_EQ(sincos_tab[12].real, 0.0f + static_cast<float>(std::cos(1.5 * M_PI)));
+    EXPECT_NEAR(sincos_tab[12].imag, 1.0f, 1e-7f) << "entry 12 of the table for 8 is e^(-1.5 pi i)";
     sincos_tab[16] = {42.0f, 42.0f};
     EXPECT_EQ(fft(x.data(), y.data(), 8), 2);
     EXPECT_TRUE(Same(sincos_tab[16], {42.0f, 42.0f})) << "rebuilt for the same length";
