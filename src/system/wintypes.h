@@ -722,7 +722,8 @@ struct PAINTSTRUCT {
     BYTE rgbReserved[16] = {};
 };
 
-// Device-independent bitmaps. Packed to their file layout (40-byte header, 4-byte entries).
+// Device-independent bitmaps, laid out as in the file. Only the 14-byte file header needs
+// packing (its DWORDs are unaligned); never bind its fields to references.
 #pragma pack(push, 1)
 struct BITMAPFILEHEADER {
     WORD bfType = 0;
@@ -731,6 +732,7 @@ struct BITMAPFILEHEADER {
     WORD bfReserved2 = 0;
     DWORD bfOffBits = 0;
 };
+#pragma pack(pop)
 struct BITMAPINFOHEADER {
     DWORD biSize = 0;
     LONG biWidth = 0;
@@ -755,7 +757,6 @@ struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[256];
 };
-#pragma pack(pop)
 static_assert(sizeof(BITMAPFILEHEADER) == 14);
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 static_assert(sizeof(BITMAPINFO) == 1064);
