@@ -50,7 +50,7 @@ bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* 
         for (int x = 0; x < w; ++x) {
             prcomplex c = table[row[x]];
             if (centred && ((x + y) & 1)) {
-                c.re = -c.re;
+                c.real = -c.real;
             }
             out[x] = c;
         }
@@ -87,8 +87,8 @@ TransformResult RowPass(prcomplex* samples, int w, int h, prcomplex* a, prcomple
         // The row pass alone carries the factor w of the forward path; the product of a float
         // and a small integer is exact in double and rounded once to float.
         for (int x = 0; x < w; ++x) {
-            r[x].re = float(double(r[x].re) * w);
-            r[x].im = float(double(r[x].im) * w);
+            r[x].real = float(double(r[x].real) * w);
+            r[x].imag = float(double(r[x].imag) * w);
         }
         std::memcpy(row, r, sizeof(prcomplex) * w);
     }
@@ -134,18 +134,21 @@ bool ConjugateRows(prcomplex* samples, int w, int h, Progress& progress) {
         }
         prcomplex* row = samples + SampleIndex(0, y, w, h);
         for (int x = 0; x < w; ++x) {
-            row[x].im = -row[x].im;
+            row[x].imag = -row[x].imag;
         }
     }
     return true;
 }
 
 BYTE GreyFromInverse(float v, float divisor) {
-    float q = float(double(v) / double(divisor));
-    if (double(q) - std::floor(double(q)) >= double(0.5f)) {
-        q = float(double(q) + 1.0);
+    const float q = float(double(v) / double(divisor));
+    // q + 1 is not stored, so it stays in double: rounded to a float it would turn 63.999996
+    // (64 after a round trip's float noise) into 65.
+    double rounded = q;
+    if (rounded - std::floor(rounded) >= double(0.5f)) {
+        rounded += 1.0;
     }
-    return LowByteOf(q);
+    return LowByteOf(rounded);
 }
 
 bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
@@ -159,7 +162,7 @@ bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD strid
         const prcomplex* in = samples + SampleIndex(0, y, w, h);
         BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
         for (int x = 0; x < w; ++x) {
-            float v = in[x].re;
+            float v = in[x].real;
             if (centred && ((x + y) & 1)) {
                 v = -v;
             }
@@ -170,7 +173,7 @@ bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD strid
 }
 
 float LogAmplitude(const prcomplex& z) {
-    const double power = double(z.re) * z.re + double(z.im) * z.im;
+    const double power = double(z.real) * z.real + double(z.imag) * z.imag;
     return float(std::log10(std::sqrt(power) + 1.0));
 }
 
@@ -283,8 +286,8 @@ bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWOR
                 remove = callbacks.isMarked && callbacks.isMarked(x, y);
             } else if (butterworth) {
                 const float f = ButterworthFactor(kind, CentreDistance(x, y, w, h), r);
-                z.re = float(double(z.re) * f);
-                z.im = float(double(z.im) * f);
+                z.real = float(double(z.real) * f);
+                z.imag = float(double(z.imag) * f);
             } else {
                 remove = IdealRemoves(kind, CentreDistance(x, y, w, h), r1, r2);
             }

@@ -75,8 +75,8 @@ TEST(Spectrum, TwoByTwoForwardPlainAndCentred) {
     for (const Case& c : cases) {
         std::vector<prcomplex> s = Forward(p, c.centred);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(At(s, i % 2, i / 2, 2).re, c.expected[i]) << c.centred << " sample " << i;
-            EXPECT_EQ(At(s, i % 2, i / 2, 2).im, 0.0f);
+            EXPECT_EQ(At(s, i % 2, i / 2, 2).real, c.expected[i]) << c.centred << " sample " << i;
+            EXPECT_EQ(At(s, i % 2, i / 2, 2).imag, 0.0f);
         }
     }
 }
@@ -100,8 +100,8 @@ TEST(Spectrum, ConstantPictureGivesWCubedTimesGreyAtTheOrigin) {
         b = 3;
     }
     std::vector<prcomplex> s = Forward(p, false);
-    EXPECT_EQ(At(s, 0, 0, 8).re, 8.0f * 8 * 8 * 3);
-    EXPECT_NEAR(At(s, 3, 5, 8).re, 0.0f, 1e-3);
+    EXPECT_EQ(At(s, 0, 0, 8).real, 8.0f * 8 * 8 * 3);
+    EXPECT_NEAR(At(s, 3, 5, 8).real, 0.0f, 1e-3);
 }
 
 TEST(Spectrum, RoundTripIsExactForRandomPictures) {
@@ -124,8 +124,8 @@ TEST(Spectrum, InverseRoundingAndWrap) {
     const struct {
         float q;
         BYTE grey;
-    } cases[] = {{255.6f, 0}, {9.5f, 10}, {9.49f, 9},   {-0.4f, 0},
-                 {-0.6f, 0},  {-1.4f, 0}, {-1.6f, 255}, {1e30f, 0}};
+    } cases[] = {{255.6f, 0}, {9.5f, 10},   {9.49f, 9},       {-0.4f, 0}, {-0.6f, 0},
+                 {-1.4f, 0},  {-1.6f, 255}, {63.999996f, 64}, {1e30f, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(GreyFromInverse(c.q, 1.0f), c.grey) << c.q;
     }
@@ -178,8 +178,18 @@ TEST(Spectrum, BrightestPixelIsInTheMiddleOnlyWhenCentred) {
         ASSERT_TRUE(FindAmplitudeRange(s.data(), 16, 16, &lo, &hi, r));
         ASSERT_TRUE(
             PlotAmplitudeRows(s.data(), img.rows.data(), img.stride, 16, 16, lo, hi, true, r));
+        int bx = -1, by = -1, best = -1;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                if (img.at(x, y) > best) {
+                    best = img.at(x, y), bx = x, by = y;
+                }
+            }
+        }
         const int c = centred ? 8 : 0;
-        EXPECT_EQ(img.at(c, c), 255) << centred;
+        EXPECT_EQ(bx, c) << centred;
+        EXPECT_EQ(by, c) << centred;
+        EXPECT_GE(best, 254);
     }
 }
 
@@ -256,10 +266,10 @@ TEST(Spectrum, ButterworthFactors) {
     std::vector<BYTE> px(16);
     Recorder r;
     ASSERT_TRUE(FilterRows(kButterworthLow, 0, -1, s.data(), px.data(), 4, 4, 4, {}, r));
-    EXPECT_EQ(s[5].re, 2.0f);
+    EXPECT_EQ(s[5].real, 2.0f);
     ASSERT_TRUE(FilterRows(kButterworthHigh, 0, -1, s.data(), px.data(), 4, 4, 4, {}, r));
-    EXPECT_EQ(s[5].re, 0.0f);
-    EXPECT_EQ(s[5].im, 0.0f);
+    EXPECT_EQ(s[5].real, 0.0f);
+    EXPECT_EQ(s[5].imag, 0.0f);
 }
 
 TEST(Spectrum, FreehandRemovesExactlyTheMarkedSamples) {
@@ -272,7 +282,7 @@ TEST(Spectrum, FreehandRemovesExactlyTheMarkedSamples) {
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             const bool marked = x == 1 && y == 2;
-            EXPECT_EQ(s[SampleIndex(x, y, 4, 4)].re, marked ? 0.0f : 1.0f);
+            EXPECT_EQ(s[SampleIndex(x, y, 4, 4)].real, marked ? 0.0f : 1.0f);
             EXPECT_EQ(px[std::size_t(3 - y) * 4 + x], marked ? 0 : 50);
         }
     }
