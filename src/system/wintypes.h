@@ -240,6 +240,39 @@ enum : UINT {
     WM_USER = 0x0400,
 };
 
+// Parameters that carry a window handle. Our window handles need not fit in 16 bits, so where
+// the platform packed a handle into a word of lParam we keep the word layout for the other
+// values and carry the handle in the upper 32 bits of lParam.
+// WM_COMMAND: wParam = id; HIWORD(lParam) = notification code; the control's handle above.
+inline LPARAM MAKECMDLPARAM(HWND control, WORD code) {
+    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(control));
+    return static_cast<LPARAM>((h << 32) | (static_cast<std::uint64_t>(code) << 16) | (h & 0xFFFF));
+}
+inline HWND CMDCONTROL(LPARAM lParam) {
+    return reinterpret_cast<HWND>(
+        static_cast<std::uintptr_t>(static_cast<std::uint64_t>(lParam) >> 32));
+}
+inline WORD CMDCODE(LPARAM lParam) {
+    return HIWORD(static_cast<std::uintptr_t>(lParam));
+}
+// WM_HSCROLL / WM_VSCROLL: wParam = SB_ code; LOWORD(lParam) = position; the scroll-bar control
+// above (0 for a window's own scroll bars).
+inline LPARAM MAKESCROLLLPARAM(int pos, HWND control) {
+    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(control));
+    return static_cast<LPARAM>((h << 32) | static_cast<WORD>(pos));
+}
+inline HWND SCROLLCONTROL(LPARAM lParam) {
+    return CMDCONTROL(lParam);
+}
+// WM_MDIACTIVATE to a child: wParam nonzero when it is being activated; lParam holds the window
+// being activated (upper 32 bits) and the one being deactivated (lower 32 bits).
+inline LPARAM MAKEMDIACTIVATELPARAM(HWND activated, HWND deactivated) {
+    auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(activated));
+    auto d = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(deactivated));
+    return static_cast<LPARAM>((a << 32) | (d & 0xFFFFFFFF));
+}
+// WM_CHANGECBCHAIN: wParam = the window leaving the chain, lParam = the whole handle after it.
+
 // WM_SIZE kinds.
 enum : WPARAM { SIZENORMAL = 0, SIZEICONIC = 1, SIZEFULLSCREEN = 2 };
 // WM_ACTIVATE states.
@@ -341,6 +374,16 @@ enum : DWORD {
 // Note: WS_GROUP/WS_TABSTOP share their bits with WS_MINIMIZEBOX/WS_MAXIMIZEBOX; the first
 // pair means something only for controls (children), the second only for windows with a
 // caption.
+
+// Extended styles (the exStyle of CreateWindowEx, GWL_EXSTYLE).
+enum : DWORD {
+    // The window does not hide the siblings below it: when the visible part of a sibling lower
+    // in z-order is worked out, this window is not taken away from it. Group boxes and statics
+    // set it on themselves, so the controls a group box frames (or a text lying over a
+    // bordered static) still show, as they did on the platform where siblings never clipped
+    // each other.
+    WS_EX_TRANSPARENT = 0x00000020,
+};
 
 enum : DWORD {
     DS_ABSALIGN = 0x01,
@@ -679,7 +722,8 @@ struct PAINTSTRUCT {
     BYTE rgbReserved[16] = {};
 };
 
-// Device-independent bitmaps. Packed to their file layout (40-byte header, 4-byte entries).
+// Device-independent bitmaps, laid out as in the file. Only the 14-byte file header needs
+// packing (its DWORDs are unaligned); never bind its fields to references.
 #pragma pack(push, 1)
 struct BITMAPFILEHEADER {
     WORD bfType = 0;
@@ -688,6 +732,7 @@ struct BITMAPFILEHEADER {
     WORD bfReserved2 = 0;
     DWORD bfOffBits = 0;
 };
+#pragma pack(pop)
 struct BITMAPINFOHEADER {
     DWORD biSize = 0;
     LONG biWidth = 0;
@@ -712,7 +757,6 @@ struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[256];
 };
-#pragma pack(pop)
 static_assert(sizeof(BITMAPFILEHEADER) == 14);
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 static_assert(sizeof(BITMAPINFO) == 1064);
