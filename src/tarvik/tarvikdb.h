@@ -1,0 +1,68 @@
+// Tarvik's dialogs: the progress dialog that every long operation shows (and, later, the
+// options and filter dialogs).
+#pragma once
+
+#include <string>
+
+#include "owl/owl.h"
+#include "tarvik/spectrum.h"
+
+// The private messages of the progress protocol. They equal the ids of the controls they
+// update, and lie below WM_USER; the system layer never uses them.
+constexpr UINT PM_PROGRESSTEXT = 100;     // lParam: address of a zero-terminated text
+constexpr UINT PM_PROGRESSPERCENT = 101;  // lParam: the percentage, 0..100
+
+// The modeless dialog of a long operation: a caption naming the operation, a line of text, a
+// bar with its percentage and Cancel. The operation sends it PM_PROGRESSTEXT and
+// PM_PROGRESSPERCENT and asks CancelPressed once per row. The object is a child of the window
+// whose operation runs: destroying its window does not delete it; it goes with that window.
+//
+// Close from its system menu (and Alt+F4) counts as Cancel: the dialog never closes itself
+// while an operation uses it.
+class TProgressDialog : public TDialog {
+  public:
+    TProgressDialog(TWindowsObject* parent, LPCSTR resourceName, LPCSTR caption);
+    ~TProgressDialog() override;
+
+    // Constructs the dialog and has the application make its window. Returns null when that
+    // failed: the application has reported it and deleted the object, and the operation must
+    // stop without touching it.
+    static TProgressDialog* Make(TWindowsObject* parent, LPCSTR caption);
+
+    // Nonzero once Cancel was pressed; lets the dialog handle its pending input first.
+    int CancelPressed();
+
+    void WMInitDialog(TMessage& msg);
+    void WMSetText(TMessage& msg);
+    void WMSetProgress(TMessage& msg);
+    void WMCommand(TMessage& msg);
+    void WMClose(TMessage& msg);
+    void WMDestroy(TMessage& msg);
+    DECLARE_RESPONSE_TABLE(TProgressDialog);
+
+    short bCancel = 0;
+    char szPercent[5] = {};
+    long lProgress = 0;
+    HBRUSH hBarBrush = nullptr;
+    HGDIOBJ hOldBrush = nullptr;
+    HDC hBarDC = nullptr;
+    RECT rcBar{};
+    HWND hBarWnd = nullptr;
+
+  private:
+    std::string lastText_;  // for the driver's progress line
+};
+
+namespace tarvik {
+// The progress of a kernel loop shown in a progress dialog: SetText sends PM_PROGRESSTEXT, Step
+// sends PM_PROGRESSPERCENT and then polls Cancel.
+class DialogProgress : public Progress {
+  public:
+    explicit DialogProgress(TProgressDialog* dialog) : dialog_(dialog) {}
+    void SetText(const char* text) override;
+    bool Step(long percent) override;
+
+  private:
+    TProgressDialog* dialog_;
+};
+}  // namespace tarvik
