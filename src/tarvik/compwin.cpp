@@ -60,7 +60,11 @@ TMainWindow* Frame(TWindowsObject* parent) {
 
 DEFINE_RESPONSE_TABLE(TComplexWindow, TGenericPicWindow,
                       owl::Respond<&TComplexWindow::WMMDIActivate>(WM_MDIACTIVATE),
-                      owl::Respond<&TComplexWindow::WMSetCursor>(WM_SETCURSOR));
+                      owl::Respond<&TComplexWindow::WMSetCursor>(WM_SETCURSOR),
+                      owl::Respond<&TComplexWindow::WMLButtonDown>(WM_LBUTTONDOWN),
+                      owl::Respond<&TComplexWindow::WMLButtonUp>(WM_LBUTTONUP),
+                      owl::Respond<&TComplexWindow::WMRButtonDown>(WM_RBUTTONDOWN),
+                      owl::Respond<&TComplexWindow::WMMouseMove>(WM_MOUSEMOVE));
 
 TComplexWindow::TComplexWindow(TWindowsObject* parent, const char* name, HGLOBAL complex,
                                BITMAPINFO* info, HGLOBAL bits)
@@ -424,4 +428,156 @@ int TComplexWindow::UpdateBitmap() {
     DestroyWindow(pProgress->HWindow);
     UnlockBMP();
     return done;
+}
+
+// ---- Filters ----------------------------------------------------------------------------------
+
+namespace {
+
+void FilterFailure(HWND owner, const char* text) {
+    MessageBox(owner, text, kErrorCaption, MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+// The scratch picture: the window's picture area as the screen shows it now, filter area and
+// freehand marks included. The copy is taken in picture coordinates, so a scrolled view copies
+// the samples it shows; whatever of the picture is not on the screen (scrolled away, covered,
+// outside the client area) is read as unmarked (black).
+HDC TComplexWindow::MakeScratchCopy(HBITMAP* bitmap) {
+    const int w = Side();
+    const int h = int(bmpInfo->bmiHeader.biHeight);
+    HDC screen = GetDC(HWindow);
+    UsePictureCoordinates(screen);
+    HDC scratch = CreateCompatibleDC(screen);
+    *bitmap = CreateCompatibleBitmap(screen, w, h);
+    if (scratch == nullptr || *bitmap == nullptr) {
+        if (scratch != nullptr) {
+            DeleteDC(scratch);
+        }
+        ReleaseDC(HWindow, screen);
+        return nullptr;
+    }
+    SelectObject(scratch, *bitmap);
+    BitBlt(scratch, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (GetPixel(screen, x, y) == CLR_INVALID) {
+                SetPixel(scratch, x, y, RGB(0, 0, 0));
+            }
+        }
+    }
+    ReleaseDC(HWindow, screen);
+    return scratch;
+}
+
+void TComplexWindow::PrepareToExecuteFilter() {
+    GlobalCompact(DWORD(kCompactAll));
+    auto giveUp = [&](const char* text) {
+        FilterFailure(HWindow, text);
+        bShowFilter = 0;
+        InvalidateRect(HWindow, nullptr, FALSE);
+    };
+    HGLOBAL complex = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SamplesBytes(bmpInfo) + 7);
+    if (complex == 0) {
+        giveUp("Filter: Not enough memory to allocate new complex picture");
+        return;
+    }
+    CopyComplex(hComplex, complex);
+    BITMAPINFO* info = MakeDuplicateBMPInfo(bmpInfo);
+    if (info == nullptr) {
+        GlobalFree(complex);
+        giveUp("Filter: Not enough memory to allocate new bitmap header");
+        return;
+    }
+    HGLOBAL bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, info->bmiHeader.biSizeImage + 7);
+    if (bits == 0) {
+        GlobalFree(complex);
+        delete info;
+        giveUp("Filter: Not enough memory to allocate new bitmap picture");
+        return;
+    }
+    CopyBMP(hBits, bits);
+    bShowFilter = 1;
+    UpdateWindow(HWindow);
+    HBITMAP scratchBitmap = nullptr;
+    HDC scratch = MakeScratchCopy(&scratchBitmap);
+    if (scratch == nullptr) {
+        GlobalFree(complex);
+        GlobalFree(bits);
+        delete info;
+        giveUp("Filter: Not enough memory to allocate scratchpicture");
+        return;
+    }
+    bShowFilter = 0;
+    InvalidateRect(HWindow, nullptr, FALSE);
+    // From here the new window owns the three blocks; if it cannot be made, the application
+    // has said so and its object (and with it the blocks) is gone.
+    TMainWindow* frame = Frame(Parent);
+    auto* filtered =
+        frame != nullptr
+            ? static_cast<TComplexWindow*>(frame->CreateComplexChild(szName, complex, info, bits))
+            : nullptr;
+    if (filtered != nullptr) {
+        filtered->nRadius1 = nRadius1;
+        filtered->nRadius2 = nRadius2;
+        filtered->nFilterType = nFilterType;
+        filtered->fMaxAmplitude = fMaxAmplitude;
+        filtered->fMinAmplitude = fMinAmplitude;
+        filtered->bNeedsUpdate = 0;
+        UpdateWindow(filtered->HWindow);
+        filtered->ExecuteFilter(scratch);
+    } else if (frame == nullptr) {
+        GlobalFree(complex);
+        GlobalFree(bits);
+        delete info;
+    }
+    DeleteDC(scratch);
+    DeleteObject(scratchBitmap);
+}
+
+void TComplexWindow::ExecuteFilter(HDC scratch) {
+    const short w = Side();
+    const short h = short(bmpInfo->bmiHeader.biHeight);
+    HDC screen = GetDC(HWindow);
+    UsePictureCoordinates(screen);
+    pProgress = TProgressDialog::Make(this, "Filter progress");
+    if (pProgress == nullptr) {
+        ReleaseDC(HWindow, screen);
+        PostMessage(HWindow, WM_CLOSE, 0, 0);
+        return;
+    }
+    tarvik::DialogProgress progress(pProgress);
+    progress.SetText("Filtering..");
+    bool done = false;
+    if (LockComplex()) {
+        if (LockBMP()) {
+            tarvik::FilterCallbacks callbacks;
+            callbacks.isMarked = [&](int x, int y) {
+                return GetPixel(scratch, x, y) == crFilterColor;
+            };
+            callbacks.removed = [&](int x, int y) { SetPixel(screen, x, y, RGB(0, 0, 0)); };
+            done = tarvik::FilterRows(nFilterType, nRadius1, nRadius2, prComplex, hpPixel,
+                                      DWORD(PixelStride(w)), w, h, callbacks, progress);
+            UnlockBMP();
+        } else {
+            MessageBox(GetActiveWindow(),
+                       "TGenericPicWindow::SetBMPPixel called when bitmap was not locked",
+                       kErrorCaption, MB_ICONEXCLAMATION);
+        }
+        UnlockComplex();
+    } else {
+        MessageBox(GetActiveWindow(), "SetComplex GlobalLock failed", kErrorCaption, MB_OK);
+    }
+    ReleaseDC(HWindow, screen);
+    DestroyWindow(pProgress->HWindow);
+    if (!done) {
+        PostMessage(HWindow, WM_CLOSE, 0, 0);
+        return;
+    }
+    bShowFilter = 0;
+    const bool butterworth = nFilterType == 404 || nFilterType == 405;
+    bNeedsUpdate = butterworth;
+    bRescale = butterworth;
+    InvalidateRect(HWindow, nullptr, FALSE);
 }

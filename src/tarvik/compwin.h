@@ -56,10 +56,34 @@ class TComplexWindow : public TGenericPicWindow {
     // Recomputes the amplitude image; 0 when cancelled or a lock failed.
     int UpdateBitmap();
 
+    // Filters: the radius dialogs (one radius, or a lower and an upper one), then the filter
+    // on a copy of this window's picture in a new window.
+    void ExecuteSmallDialog();
+    void ExecuteLargeDialog();
+    void PrepareToExecuteFilter();
+    // Runs on the new window; scratch holds a copy of the source window as the screen showed
+    // it, in picture coordinates (what was not on the screen is black).
+    void ExecuteFilter(HDC scratch);
+
+    // The freehand rubber: marks painted straight onto the screen while the left button is
+    // down; the right button wipes them.
+    void DrawFreehand(TMessage& msg);
+    void WMLButtonDown(TMessage& msg);
+    void WMMouseMove(TMessage& msg);
+    void WMLButtonUp(TMessage& msg);
+    void WMRButtonDown(TMessage& msg);
+
     DECLARE_RESPONSE_TABLE(TComplexWindow);
 
   private:
     void ProbeFilterColor();
+    void FinishFilterDialog(int result);
+    // Picture coordinates of client position (x, y): the view may be scrolled.
+    long PictureX(long x) const { return x + (Scroller != nullptr ? Scroller->XPos : 0); }
+    long PictureY(long y) const { return y + (Scroller != nullptr ? Scroller->YPos : 0); }
+    // Moves a device context of the client area so that it draws in picture coordinates.
+    void UsePictureCoordinates(HDC dc) const;
+    HDC MakeScratchCopy(HBITMAP* bitmap);
     void PaintFilterArea(HDC dc);
     short Side() const { return short(bmpInfo->bmiHeader.biWidth); }
 };

@@ -1,11 +1,17 @@
 #include "tarvik/tarvikdb.h"
 
+#include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "system/input.h"
 #include "system/system.h"
 #include "system/wininternal.h"
+#include "tarvik/compwin.h"
+#include "tarvik/mainwin.h"
 
 namespace {
 
@@ -176,3 +182,325 @@ bool DialogProgress::Step(long percent) {
 }
 
 }  // namespace tarvik
+
+// ---- The filter dialogs ---------------------------------------------------------------------
+
+const char* const alpTitle[6] = {
+    "Lowpass", "Highpass", "Bandpass", "Bandstop", "Butterworth highpass", "Butterworth lowpass"};
+
+namespace {
+
+constexpr WORD kRadiusTextLen = 10;  // at most 9 characters can be typed
+constexpr int kOneEdit = 103, kOneBar = 113;
+constexpr int kLowerEdit = 101, kUpperEdit = 102, kLowerBar = 111, kUpperBar = 112;
+constexpr double kMaxRadiusFactor = 0.7075;  // a little above half the square root of 2
+
+void SetNumber(TStatic* control, long value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%ld", value);
+    control->SetText(text);
+}
+
+int RadiusOf(TEdit* edit) {
+    char text[kRadiusTextLen] = {};
+    edit->GetText(text, kRadiusTextLen);
+    const long r = tarvik::RadiusFromText(text);
+    return r > INT_MAX ? INT_MAX : r < INT_MIN ? INT_MIN : int(r);
+}
+
+// Below the spectrum window if the dialog fits there; else where its template put it.
+void PlaceUnder(HWND dialog, HWND window, LONG pictureHeight) {
+    RECT w{}, d{};
+    GetWindowRect(window, &w);
+    GetWindowRect(dialog, &d);
+    const int height = d.bottom - d.top;
+    if (GetSystemMetrics(SM_CYSCREEN) - w.top - pictureHeight - height - 5 > 0) {
+        MoveWindow(dialog, w.left, w.top + pictureHeight + GetSystemMetrics(SM_CYCAPTION) + 5,
+                   d.right - d.left, height, TRUE);
+    }
+}
+
+std::string CaptionFor(const TComplexWindow* window) {
+    const int kind = window->nFilterType - 400;
+    return std::string(kind >= 0 && kind < 6 ? alpTitle[kind] : "") + " filter";
+}
+
+// Thumb tracking and release put the bar at the thumb and show it in the bar's edit.
+bool IsThumbCode(WPARAM code) {
+    return code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
+}
+
+}  // namespace
+
+namespace tarvik {
+
+short MaxRadiusFor(DWORD w) {
+    return short(std::ceil(double(w) * kMaxRadiusFactor));
+}
+
+long RadiusFromText(const char* text) {
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' ||
+           *text == '\v') {
+        ++text;
+    }
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') {
+        ++text;
+    }
+    long value = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
+        if (value > (LONG_MAX - 9) / 10) {
+            value = LONG_MAX;  // saturate: any longer number is at least this large
+        } else {
+            value = value * 10 + (*text - '0');
+        }
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace tarvik
+
+DEFINE_RESPONSE_TABLE(TFilter1, TDialog, owl::Respond<&TFilter1::WMInitDialog>(WM_INITDIALOG),
+                      owl::Respond<&TFilter1::WMHScroll>(WM_HSCROLL),
+                      owl::Respond<&TFilter1::IDEditFrequency>(ID_FIRST + kOneEdit),
+                      owl::Respond<&TFilter1::IDHScrollBar>(ID_FIRST + kOneBar));
+
+TFilter1::TFilter1(TComplexWindow* parent, LPCSTR resourceName)
+    : TDialog(parent, resourceName),
+      edit_(new TEdit(this, kOneEdit, kRadiusTextLen)),
+      bar_(new TScrollBar(this, kOneBar)) {}
+
+TComplexWindow* TFilter1::Window() const {
+    return static_cast<TComplexWindow*>(Parent);
+}
+
+void TFilter1::WMInitDialog(TMessage& msg) {
+    TComplexWindow* w = Window();
+    nMaxRadius = tarvik::MaxRadiusFor(DWORD(w->bmpInfo->bmiHeader.biWidth));
+    TDialog::WMInitDialog(msg);
+    bar_->SetRange(0, nMaxRadius);
+    const short initial = short(nMaxRadius / 2);
+    SetNumber(edit_, initial);
+    bar_->SetPosition(initial);
+    SetWindowText(HWindow, CaptionFor(w).c_str());
+    w->bShowFilter = 1;
+    PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
+}
+
+void TFilter1::WMHScroll(TMessage& msg) {
+    TDialog::WMHScroll(msg);
+    if (IsThumbCode(msg.WParam) && SCROLLCONTROL(msg.LParam) == bar_->HWindow) {
+        SetNumber(edit_, bar_->GetPosition());
+    }
+}
+
+void TFilter1::IDEditFrequency(TMessage&) {
+    bar_->SetPosition(RadiusOf(edit_));
+    UpdateParent();
+}
+
+void TFilter1::IDHScrollBar(TMessage& msg) {
+    if (msg.WParam == SB_ENDSCROLL) {
+        SetNumber(edit_, bar_->GetPosition());
+    }
+}
+
+void TFilter1::UpdateParent() {
+    TComplexWindow* w = Window();
+    w->nRadius1 = short(bar_->GetPosition());
+    w->nRadius2 = -1;
+    InvalidateRect(w->HWindow, nullptr, FALSE);
+    UpdateWindow(w->HWindow);
+}
+
+DEFINE_RESPONSE_TABLE(TFilter2, TDialog, owl::Respond<&TFilter2::WMInitDialog>(WM_INITDIALOG),
+                      owl::Respond<&TFilter2::WMHScroll>(WM_HSCROLL),
+                      owl::Respond<&TFilter2::IDEditFrequency1>(ID_FIRST + kLowerEdit),
+                      owl::Respond<&TFilter2::IDEditFrequency2>(ID_FIRST + kUpperEdit),
+                      owl::Respond<&TFilter2::IDHScrollBar1>(ID_FIRST + kLowerBar),
+                      owl::Respond<&TFilter2::IDHScrollBar2>(ID_FIRST + kUpperBar));
+
+TFilter2::TFilter2(TComplexWindow* parent, LPCSTR resourceName)
+    : TDialog(parent, resourceName),
+      edit1_(new TEdit(this, kLowerEdit, kRadiusTextLen)),
+      edit2_(new TEdit(this, kUpperEdit, kRadiusTextLen)),
+      bar1_(new TScrollBar(this, kLowerBar)),
+      bar2_(new TScrollBar(this, kUpperBar)) {}
+
+TComplexWindow* TFilter2::Window() const {
+    return static_cast<TComplexWindow*>(Parent);
+}
+
+void TFilter2::WMInitDialog(TMessage& msg) {
+    TComplexWindow* w = Window();
+    nMaxRadius = tarvik::MaxRadiusFor(DWORD(w->bmpInfo->bmiHeader.biWidth));
+    TDialog::WMInitDialog(msg);
+    bar1_->SetRange(0, nMaxRadius);
+    bar2_->SetRange(0, nMaxRadius);
+    const short lower = short(nMaxRadius / 3);
+    const short upper = short((nMaxRadius * 2) / 3);
+    SetNumber(edit1_, lower);
+    SetNumber(edit2_, upper);
+    bar1_->SetPosition(lower);
+    bar2_->SetPosition(upper);
+    SetWindowText(HWindow, CaptionFor(w).c_str());
+    w->bShowFilter = 1;
+    PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
+}
+
+void TFilter2::WMHScroll(TMessage& msg) {
+    TDialog::WMHScroll(msg);
+    if (!IsThumbCode(msg.WParam)) {
+        return;
+    }
+    HWND control = SCROLLCONTROL(msg.LParam);
+    if (control == bar1_->HWindow) {
+        SetNumber(edit1_, bar1_->GetPosition());
+    } else if (control == bar2_->HWindow) {
+        SetNumber(edit2_, bar2_->GetPosition());
+    }
+}
+
+void TFilter2::IDEditFrequency1(TMessage&) {
+    bar1_->SetPosition(RadiusOf(edit1_));
+    UpdateParent();
+}
+
+void TFilter2::IDEditFrequency2(TMessage&) {
+    bar2_->SetPosition(RadiusOf(edit2_));
+    UpdateParent();
+}
+
+// At the end of a scroll the lower radius is kept below the upper one.
+void TFilter2::IDHScrollBar1(TMessage& msg) {
+    if (msg.WParam != SB_ENDSCROLL) {
+        return;
+    }
+    if (bar2_->GetPosition() <= bar1_->GetPosition()) {
+        bar1_->SetPosition(bar2_->GetPosition());
+    }
+    SetNumber(edit1_, bar1_->GetPosition());
+}
+
+void TFilter2::IDHScrollBar2(TMessage& msg) {
+    if (msg.WParam != SB_ENDSCROLL) {
+        return;
+    }
+    if (bar2_->GetPosition() <= bar1_->GetPosition()) {
+        bar2_->SetPosition(bar1_->GetPosition());
+    }
+    SetNumber(edit2_, bar2_->GetPosition());
+}
+
+void TFilter2::UpdateParent() {
+    TComplexWindow* w = Window();
+    w->nRadius1 = short(bar1_->GetPosition());
+    w->nRadius2 = short(bar2_->GetPosition());
+    InvalidateRect(w->HWindow, nullptr, FALSE);
+    UpdateWindow(w->HWindow);
+}
+
+void TComplexWindow::ExecuteSmallDialog() {
+    auto* dialog = new (std::nothrow) TFilter1(this, "FILTER1");
+    if (dialog == nullptr) {
+        MessageBox(HWindow, "TComplexWindow::ExecuteSmallDialog tdFilter1 == NULL", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return;
+    }
+    FinishFilterDialog(GetApplication()->ExecDialog(dialog));
+}
+
+void TComplexWindow::ExecuteLargeDialog() {
+    auto* dialog = new (std::nothrow) TFilter2(this, "FILTER2");
+    if (dialog == nullptr) {
+        MessageBox(HWindow, "TComplexWindow::ExecuteLargeDialog tdFilter2==NULL", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return;
+    }
+    FinishFilterDialog(GetApplication()->ExecDialog(dialog));
+}
+
+void TComplexWindow::FinishFilterDialog(int result) {
+    // After the one-radius dialog nRadius2 is -1, so only equal band radii stop the filter.
+    if (result == IDOK && nRadius1 != nRadius2) {
+        PrepareToExecuteFilter();
+        return;
+    }
+    bShowFilter = 0;
+    InvalidateRect(HWindow, nullptr, FALSE);
+}
+
+// ---- The options dialog ---------------------------------------------------------------------
+
+namespace {
+constexpr int kSizeBar = 101, kRoundButton = 105, kSquareButton = 106, kShiftBox = 111,
+              kSizeText = 130;
+constexpr int kSmallestRubber = 1, kLargestRubber = 32;
+
+TMainWindow* MainFrame() {
+    return GetApplication() ? dynamic_cast<TMainWindow*>(GetApplication()->MainWindow) : nullptr;
+}
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TOptions, TDialog, owl::Respond<&TOptions::WMInitDialog>(WM_INITDIALOG),
+                      owl::Respond<&TOptions::WMCommand>(WM_COMMAND),
+                      owl::Respond<&TOptions::WMHScroll>(WM_HSCROLL),
+                      owl::Respond<&TOptions::IDHScrollBar>(ID_FIRST + kSizeBar));
+
+TOptions::TOptions(TWindowsObject* parent, LPCSTR resourceName)
+    : TDialog(parent, resourceName), size_(new TScrollBar(this, kSizeBar)) {
+    new TRadioButton(this, kRoundButton, nullptr);
+    new TRadioButton(this, kSquareButton, nullptr);
+    new TCheckBox(this, kShiftBox, nullptr);
+}
+
+void TOptions::WMInitDialog(TMessage& msg) {
+    TDialog::WMInitDialog(msg);
+    TMainWindow* frame = MainFrame();
+    const int s = frame != nullptr ? frame->GetRubberSize() : 10;
+    char text[16];
+    std::snprintf(text, sizeof text, "%i", s);
+    SetDlgItemText(HWindow, kSizeText, text);
+    size_->SetRange(kSmallestRubber, kLargestRubber);
+    size_->SetPosition(s);
+    CheckRadioButton(HWindow, kRoundButton, kSquareButton,
+                     bCircleRubber ? kRoundButton : kSquareButton);
+    CheckDlgButton(HWindow, kShiftBox, bShiftCenter ? 1 : 0);
+}
+
+void TOptions::WMCommand(TMessage& msg) {
+    const int id = int(LOWORD(msg.WParam));
+    if (id == kRoundButton || id == kSquareButton) {
+        CheckRadioButton(HWindow, kRoundButton, kSquareButton, id);
+        return;
+    }
+    TDialog::WMCommand(msg);
+}
+
+void TOptions::WMHScroll(TMessage& msg) {
+    TDialog::WMHScroll(msg);
+    if (IsThumbCode(msg.WParam)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", size_->GetPosition());
+        SetDlgItemText(HWindow, kSizeText, text);
+    }
+}
+
+void TOptions::IDHScrollBar(TMessage& msg) {
+    if (msg.WParam == SB_ENDSCROLL) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", size_->GetPosition());
+        SetDlgItemText(HWindow, kSizeText, text);
+    }
+}
+
+void TOptions::CloseWindow(int result) {
+    if (result == IDOK) {
+        bCircleRubber = IsDlgButtonChecked(HWindow, kRoundButton) ? 1 : 0;
+        if (TMainWindow* frame = MainFrame()) {
+            frame->SetRubberSize(size_->GetPosition());
+        }
+        bShiftCenter = IsDlgButtonChecked(HWindow, kShiftBox) ? 1 : 0;
+    }
+    TDialog::CloseWindow(result);
+}

@@ -53,7 +53,82 @@ class TProgressDialog : public TDialog {
     std::string lastText_;  // for the driver's progress line
 };
 
+class TComplexWindow;
+
+// The dialog captions of the geometric filters, by kind - 400; the caption is the entry
+// followed by " filter". (404 damps the low frequencies, a high-pass transfer; 405 the high.)
+extern const char* const alpTitle[6];
+
+// The one-radius dialog of Lowpass, Highpass and the two Butterworth filters (resource
+// "FILTER1"): edit 103 and scroll bar 113 over 0 .. nMaxRadius. Every change is written into
+// the spectrum window at once, which repaints with the red filter area.
+class TFilter1 : public TDialog {
+  public:
+    TFilter1(TComplexWindow* parent, LPCSTR resourceName);
+    short nMaxRadius = 0;
+    BOOL CanClose() override { return TRUE; }
+    void UpdateParent();
+    void WMInitDialog(TMessage& msg);
+    void WMHScroll(TMessage& msg);
+    void IDEditFrequency(TMessage& msg);
+    void IDHScrollBar(TMessage& msg);
+    DECLARE_RESPONSE_TABLE(TFilter1);
+
+  private:
+    TComplexWindow* Window() const;
+    TEdit* edit_;
+    TScrollBar* bar_;
+};
+
+// The two-radius dialog of Band-pass and Band-stop (resource "FILTER2"): lower radius in edit
+// 101 and scroll bar 111, upper radius in edit 102 and scroll bar 112.
+class TFilter2 : public TDialog {
+  public:
+    TFilter2(TComplexWindow* parent, LPCSTR resourceName);
+    short nMaxRadius = 0;
+    BOOL CanClose() override { return TRUE; }
+    void UpdateParent();
+    void WMInitDialog(TMessage& msg);
+    void WMHScroll(TMessage& msg);
+    void IDEditFrequency1(TMessage& msg);
+    void IDEditFrequency2(TMessage& msg);
+    void IDHScrollBar1(TMessage& msg);
+    void IDHScrollBar2(TMessage& msg);
+    DECLARE_RESPONSE_TABLE(TFilter2);
+
+  private:
+    TComplexWindow* Window() const;
+    TEdit* edit1_;
+    TEdit* edit2_;
+    TScrollBar* bar1_;
+    TScrollBar* bar2_;
+};
+
+// The options dialog (resource "RUBBER"): rubber size, rubber shape and "Shift to center".
+// Nothing changes until OK.
+class TOptions : public TDialog {
+  public:
+    TOptions(TWindowsObject* parent, LPCSTR resourceName);
+    void CloseWindow(int result) override;
+    using TDialog::CloseWindow;
+    void WMInitDialog(TMessage& msg);
+    void WMCommand(TMessage& msg);
+    void WMHScroll(TMessage& msg);
+    void IDHScrollBar(TMessage& msg);
+    DECLARE_RESPONSE_TABLE(TOptions);
+
+  private:
+    TScrollBar* size_;
+};
+
 namespace tarvik {
+// The largest radius a filter dialog offers for a picture w wide: the smallest integer not
+// below w * 0.7075, which reaches the corners.
+short MaxRadiusFor(DWORD w);
+// The radius an edit's text stands for, read as atoi does (blanks, a sign, digits) but
+// saturating instead of overflowing.
+long RadiusFromText(const char* text);
+
 // The progress of a kernel loop shown in a progress dialog: SetText sends PM_PROGRESSTEXT, Step
 // sends PM_PROGRESSPERCENT and then polls Cancel.
 class DialogProgress : public Progress {
