@@ -154,4 +154,43 @@ void TGenericPicWindow::CopyBMP(HGLOBAL hSrc, HGLOBAL hDst) {
     }
 }
 
-void TGenericPicWindow::EditCopy() {}
+void TGenericPicWindow::EditCopy() {
+    if (!LockBMP()) {
+        MessageBox(HWindow, "Copy: Unable to lock bitmap", kErrorCaption, MB_ICONEXCLAMATION);
+        return;
+    }
+    auto* frame = dynamic_cast<TMainWindow*>(Parent);
+    HCURSOR previous = SetCursor(frame != nullptr ? frame->hWaitCursor : nullptr);
+    // A packed DIB: the header and colour table unchanged, then the rows as they lie.
+    const BITMAPINFOHEADER& h = bmpInfo->bmiHeader;
+    const DWORD headerSize = 40 + 4 * (DWORD(1) << h.biBitCount);
+    const DWORD rowSize = DWORD(((h.biBitCount * h.biWidth + 31) / 32) * 4);
+    const DWORD imageSize = rowSize * DWORD(h.biHeight);
+    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, headerSize + imageSize);
+    if (dib == 0) {
+        UnlockBMP();
+        MessageBox(HWindow, "Copy: Unable to create clipboard copy of bitmap", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        SetCursor(previous);
+        return;
+    }
+    if (auto* bytes = static_cast<BYTE*>(GlobalLock(dib))) {
+        std::memcpy(bytes, bmpInfo, headerSize);
+        std::memcpy(bytes + headerSize, hpPixel, imageSize);
+        GlobalUnlock(dib);
+    }
+    UnlockBMP();
+    HPALETTE palette = frame != nullptr ? frame->CreateGrayscalePalette() : nullptr;
+    OpenClipboard(HWindow);
+    EmptyClipboard();
+    if (SetClipboardData(CF_DIB, HANDLE(dib)) == 0) {
+        MessageBox(HWindow, "Copy: Error transfering data", kErrorCaption, MB_ICONEXCLAMATION);
+        GlobalFree(dib);  // the clipboard did not take it, so it is still ours
+    }
+    if (palette != nullptr &&
+        SetClipboardData(CF_PALETTE, reinterpret_cast<HANDLE>(palette)) == 0) {
+        DeleteObject(palette);
+    }
+    CloseClipboard();
+    SetCursor(previous);
+}
