@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls_fixture.h"
+#include "system/cursor.h"
 
 namespace {
 
