@@ -2,6 +2,7 @@
 // boxes.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "system/controls.h"
 #include "system/ctlcommon.h"
@@ -188,24 +189,32 @@ bool InGroupStart(HWND hwnd) {
     return (StyleOf(hwnd) & WS_GROUP) != 0;
 }
 
-// Clears the other automatic radio buttons of hwnd's group: the siblings from the nearest
-// WS_GROUP at or above hwnd down to the next WS_GROUP below it.
-void ClearGroupMates(HWND hwnd) {
-    HWND first = hwnd;
-    while (!InGroupStart(first)) {
-        HWND prev = GetWindow(first, GW_HWNDPREV);
-        if (!prev) {
-            break;
-        }
-        first = prev;
+// The siblings of hwnd (itself included) in the order they were made: the window manager puts
+// every new window on top, so that is the z-order read from the bottom.
+std::vector<HWND> SiblingsInCreationOrder(HWND hwnd) {
+    std::vector<HWND> all;
+    for (HWND w = GetWindow(hwnd, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        all.insert(all.begin(), w);
     }
-    for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (w != first && InGroupStart(w)) {
+    return all;
+}
+
+// Clears the other automatic radio buttons of hwnd's group: the siblings from the nearest
+// WS_GROUP at or before hwnd up to the next WS_GROUP after it.
+void ClearGroupMates(HWND hwnd) {
+    std::vector<HWND> all = SiblingsInCreationOrder(hwnd);
+    auto self = std::find(all.begin(), all.end(), hwnd);
+    auto first = self;
+    while (first != all.begin() && !InGroupStart(*first)) {
+        --first;
+    }
+    for (auto it = first; it != all.end(); ++it) {
+        if (it != first && InGroupStart(*it)) {
             break;
         }
-        if (w != hwnd && SendMessage(w, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON &&
-            (StyleOf(w) & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
-            SendMessage(w, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (*it != hwnd && (StyleOf(*it) & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+            (SendMessage(*it, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) {
+            SendMessage(*it, BM_SETCHECK, BST_UNCHECKED, 0);
         }
     }
 }

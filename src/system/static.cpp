@@ -1,5 +1,6 @@
 // The STATIC class: text (left, centred, right, or one simple line) and icons. A static paints
 // its background with the dialog face colour and repaints itself when its text changes.
+#include <cstdint>
 #include <string>
 
 #include "system/controls.h"
@@ -60,17 +61,22 @@ void Paint(HWND hwnd, const Static& s) {
     EndPaint(hwnd, &ps);
 }
 
+// The application's icons belong to the program, whichever module asks for them; a null
+// instance names only the built-in ones. So a static made without an instance (as dialog
+// templates make them) asks on behalf of the application first, then for a built-in.
+HICON FindIcon(HWND hwnd, LPCSTR name) {
+    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtr(hwnd, GWL_HINSTANCE));
+    if (!instance) {
+        instance = reinterpret_cast<HINSTANCE>(std::uintptr_t{1});
+    }
+    HICON icon = LoadIcon(instance, name);
+    return icon ? icon : LoadIcon(nullptr, name);
+}
+
 // An icon static shows the icon its text names; a text that names none shows nothing.
 void LoadNamedIcon(HWND hwnd, Static& s, LPCSTR name) {
     if (KindOf(hwnd) == SS_ICON) {
-        s.icon = nullptr;
-        if (name && *name) {
-            auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtr(hwnd, GWL_HINSTANCE));
-            s.icon = LoadIcon(instance, name);
-            if (!s.icon && instance) {
-                s.icon = LoadIcon(nullptr, name);
-            }
-        }
+        s.icon = (name && *name) ? FindIcon(hwnd, name) : nullptr;
     }
 }
 

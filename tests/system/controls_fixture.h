@@ -76,6 +76,12 @@ class ControlTest : public HeadlessTest {
     }
 
     // The screen pixel at a point of a window's client area.
+    // "drag X1 Y1 X2 Y2 in "Ctl"" between two points of the parent's client area.
+    static std::string Drag(POINT from, POINT to) {
+        return "drag " + std::to_string(from.x) + " " + std::to_string(from.y) + " " +
+               std::to_string(to.x) + " " + std::to_string(to.y) + " in \"Ctl\"";
+    }
+
     static std::uint32_t ClientPixel(HWND hwnd, int x, int y) {
         POINT p{x, y};
         ClientToScreen(hwnd, &p);

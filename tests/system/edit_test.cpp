@@ -129,7 +129,7 @@ TEST_F(EditTest, MouseSetsTheCaretAndDragSelects) {
     SetWindowText(e, "abc");
     RunOk("click " + At(170, 32));
     EXPECT_EQ(Selection(e), std::make_pair(3, 3)) << "a click right of the text: the end";
-    RunOk("drag " + At(170, 32) + " " + At(21, 32));
+    RunOk(Drag({170, 32}, {21, 32}));
     EXPECT_EQ(Selection(e), std::make_pair(0, 3));
     RunOk("type q");
     EXPECT_EQ(TextOf(e), "q");

@@ -73,7 +73,7 @@ TEST_F(ScrollBarTest, VerticalBarTellsVScroll) {
 
 TEST_F(ScrollBarTest, ThumbDragTracksEachNewPositionThenReleases) {
     HWND bar = MakeBar();
-    RunOk("drag " + At(ThumbPoint(bar, 40)) + " " + At(ThumbPoint(bar, 60)));
+    RunOk(Drag(ThumbPoint(bar, 40), ThumbPoint(bar, 60)));
     Seq told = Actions();
     ASSERT_GE(told.size(), 3u);
     EXPECT_EQ(told[told.size() - 2], std::make_pair(WPARAM{SB_THUMBPOSITION}, 60));
@@ -153,11 +153,11 @@ TEST_F(ScrollBarTest, ThumbReachesBothEndsOfALongRange) {
     HWND bar = MakeBar();
     SetScrollRange(bar, SB_CTL, 0, 725, TRUE);
     SetScrollPos(bar, SB_CTL, 0, TRUE);
-    RunOk("drag " + At(ThumbPoint(bar, 0)) + " " + At(ThumbPoint(bar, 725)));
+    RunOk(Drag(ThumbPoint(bar, 0), ThumbPoint(bar, 725)));
     EXPECT_EQ(Actions().at(Actions().size() - 2), std::make_pair(WPARAM{SB_THUMBPOSITION}, 725));
     SetScrollPos(bar, SB_CTL, 725, TRUE);
     Log().clear();
-    RunOk("drag " + At(ThumbPoint(bar, 725)) + " " + At(ThumbPoint(bar, 0)));
+    RunOk(Drag(ThumbPoint(bar, 725), ThumbPoint(bar, 0)));
     EXPECT_EQ(Actions().at(Actions().size() - 2), std::make_pair(WPARAM{SB_THUMBPOSITION}, 0));
 }
 
