@@ -27,6 +27,7 @@ struct List {
     bool focus = false;
     bool tracking = false;
     bool redraw = true;  // WM_SETREDRAW
+    int barMax = -1;     // the scroll range last given to the window's bar
 };
 
 StateTable<List>& Lists() {
@@ -63,10 +64,16 @@ int MaxTop(HWND hwnd, const List& l) {
 // Keeps the window's scroll bar in step with the list: hidden when everything fits.
 void SyncScrollBar(HWND hwnd, List& l) {
     l.top = std::clamp(l.top, 0, MaxTop(hwnd, l));
-    if (StyleOf(hwnd) & WS_VSCROLL) {
-        SetScrollRange(hwnd, SB_VERT, 0, MaxTop(hwnd, l), FALSE);
-        SetScrollPos(hwnd, SB_VERT, l.top, TRUE);
+    if (!(StyleOf(hwnd) & WS_VSCROLL)) {
+        return;
     }
+    // A new range may show or hide the bar, which changes the client area (WM_SIZE comes
+    // back here, with the range then unchanged).
+    if (MaxTop(hwnd, l) != l.barMax) {
+        l.barMax = MaxTop(hwnd, l);
+        SetScrollRange(hwnd, SB_VERT, 0, l.barMax, TRUE);
+    }
+    SetScrollPos(hwnd, SB_VERT, l.top, TRUE);
 }
 
 void Changed(HWND hwnd, List& l) {
