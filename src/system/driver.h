@@ -78,8 +78,7 @@ void DriverQueueInput(const InputEvent& e);
 // Splits a script line into words: blanks separate, a word beginning with a double quote runs
 // to the closing quote (escapes \" \\ \n), `#` at the start of a word outside quotes begins a
 // comment. Returns false with a reason in *error for an unterminated quote or a bad escape.
-bool SplitScriptLine(const std::string& line, std::vector<std::string>* words,
-                     std::string* error);
+bool SplitScriptLine(const std::string& line, std::vector<std::string>* words, std::string* error);
 // Writes text as a quoted word for output: "..." with \" \\ and \n.
 std::string QuoteText(const std::string& text);
 // A whole word as an int (optional sign, decimal digits); false if it is anything else.

@@ -62,8 +62,7 @@ struct MouseArgs {
     HWND window = nullptr;
 };
 
-std::string ParseOptions(const std::vector<std::string>& args, std::size_t first,
-                         MouseArgs* out) {
+std::string ParseOptions(const std::vector<std::string>& args, std::size_t first, MouseArgs* out) {
     for (std::size_t i = first; i < args.size(); ++i) {
         if (args[i] == "right") {
             out->button = InputEvent::Right;
@@ -88,8 +87,8 @@ std::string ParseMouseArgs(const std::vector<std::string>& args, std::size_t cou
     for (std::size_t i = 0; i < count; ++i) {
         POINT p;
         if (!ParseInt(args[2 * i], &p.x) || !ParseInt(args[2 * i + 1], &p.y)) {
-            return "not a number: " + QuoteText(ParseInt(args[2 * i], &p.x) ? args[2 * i + 1]
-                                                                            : args[2 * i]);
+            return "not a number: " +
+                   QuoteText(ParseInt(args[2 * i], &p.x) ? args[2 * i + 1] : args[2 * i]);
         }
         out->points.push_back(p);
     }
@@ -111,8 +110,7 @@ std::string KeyCommand(const std::vector<std::string>& args) {
         return "unknown key " + QuoteText(args[0]);
     }
     // Modifiers go down first and come up last, in the opposite order.
-    const int mods[] = {key.ctrl ? VK_CONTROL : 0, key.alt ? VK_MENU : 0,
-                        key.shift ? VK_SHIFT : 0};
+    const int mods[] = {key.ctrl ? VK_CONTROL : 0, key.alt ? VK_MENU : 0, key.shift ? VK_SHIFT : 0};
     for (int vk : mods) {
         if (vk) {
             QueueKey(InputEvent::Kind::KeyDown, vk, 0);

@@ -122,8 +122,7 @@ bool ParseKeyName(const std::string& name, KeySpec* out) {
 
 }  // namespace
 
-bool SplitScriptLine(const std::string& line, std::vector<std::string>* words,
-                     std::string* error) {
+bool SplitScriptLine(const std::string& line, std::vector<std::string>* words, std::string* error) {
     words->clear();
     std::size_t i = 0;
     while (true) {

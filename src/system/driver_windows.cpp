@@ -173,8 +173,8 @@ std::string CursorCommand(const std::vector<std::string>&) {
     const CursorImage* image = CursorImageOf(cursor);
     if (kind == "custom" && image) {
         char line[80];
-        std::snprintf(line, sizeof line, "cursor custom %d %d %d %d", image->width,
-                      image->height, image->hotX, image->hotY);
+        std::snprintf(line, sizeof line, "cursor custom %d %d %d %d", image->width, image->height,
+                      image->hotX, image->hotY);
         DriverPrint(line);
         return "";
     }

@@ -61,8 +61,8 @@ bool WriteScreenPng(const std::string& path, const RECT& area, std::string* erro
     return WritePng(path, first, r.right - r.left, r.bottom - r.top, screen.width(), error);
 }
 
-bool ReadPng(const std::string& path, std::vector<std::uint32_t>* pixels, int* width,
-             int* height, std::string* error) {
+bool ReadPng(const std::string& path, std::vector<std::uint32_t>* pixels, int* width, int* height,
+             std::string* error) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {

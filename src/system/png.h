@@ -25,7 +25,7 @@ bool WriteScreenPng(const std::string& path, const RECT& area, std::string* erro
 // Reads a PNG file of any colour type into 0x00RRGGBB pixels, row after row (alpha dropped).
 // Returns false with a reason in *error for a missing or malformed file, or one with a side
 // over kMaxPngSide.
-bool ReadPng(const std::string& path, std::vector<std::uint32_t>* pixels, int* width,
-             int* height, std::string* error);
+bool ReadPng(const std::string& path, std::vector<std::uint32_t>* pixels, int* width, int* height,
+             std::string* error);
 
 }  // namespace sys
