@@ -375,6 +375,16 @@ enum : DWORD {
 // pair means something only for controls (children), the second only for windows with a
 // caption.
 
+// Extended styles (the exStyle of CreateWindowEx, GWL_EXSTYLE).
+enum : DWORD {
+    // The window does not hide the siblings below it: when the visible part of a sibling lower
+    // in z-order is worked out, this window is not taken away from it. Group boxes and statics
+    // set it on themselves, so the controls a group box frames (or a text lying over a
+    // bordered static) still show, as they did on the platform where siblings never clipped
+    // each other.
+    WS_EX_TRANSPARENT = 0x00000020,
+};
+
 enum : DWORD {
     DS_ABSALIGN = 0x01,
     DS_SYSMODAL = 0x02,
@@ -712,7 +722,8 @@ struct PAINTSTRUCT {
     BYTE rgbReserved[16] = {};
 };
 
-// Device-independent bitmaps. Packed to their file layout (40-byte header, 4-byte entries).
+// Device-independent bitmaps, laid out as in the file. Only the 14-byte file header needs
+// packing (its DWORDs are unaligned); never bind its fields to references.
 #pragma pack(push, 1)
 struct BITMAPFILEHEADER {
     WORD bfType = 0;
@@ -721,6 +732,7 @@ struct BITMAPFILEHEADER {
     WORD bfReserved2 = 0;
     DWORD bfOffBits = 0;
 };
+#pragma pack(pop)
 struct BITMAPINFOHEADER {
     DWORD biSize = 0;
     LONG biWidth = 0;
@@ -745,7 +757,6 @@ struct BITMAPINFO {
     BITMAPINFOHEADER bmiHeader;
     RGBQUAD bmiColors[256];
 };
-#pragma pack(pop)
 static_assert(sizeof(BITMAPFILEHEADER) == 14);
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 static_assert(sizeof(BITMAPINFO) == 1064);

@@ -1,0 +1,87 @@
+// The byte-level BMP format: checking the headers of an 8-bit device-independent bitmap,
+// decoding what needs decoding (run-length encoded rows, top-down row order, short colour
+// tables) and building the headers of the file we write. Everything works on bytes in memory;
+// the file commands of the main window are a thin layer over it.
+//
+// The pictures of the program are 8-bit DIBs: a 40-byte BITMAPINFOHEADER and a 256-entry
+// colour table (together a BITMAPINFO of 1064 bytes), then bottom-up rows of
+// RowStride(width) bytes, each row padded to a multiple of 4.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "system/wintypes.h"
+
+namespace bmp {
+
+// Sizes of the file layout we read and write.
+constexpr DWORD kFileHeaderSize = 14;
+constexpr DWORD kInfoHeaderSize = 40;
+constexpr DWORD kColorTableSize = 256 * 4;
+constexpr DWORD kInfoSize = kInfoHeaderSize + kColorTableSize;  // 1064
+constexpr DWORD kPixelOffset = kFileHeaderSize + kInfoSize;     // 1078
+// Largest width and height we accept: positions travel as 16-bit signed numbers.
+constexpr LONG kMaxSide = 32767;
+
+// Bytes in one row of an 8-bit picture: the width rounded up to a multiple of 4.
+constexpr DWORD RowStride(LONG width) {
+    return static_cast<DWORD>(((width * 8 + 31) / 32) * 4);
+}
+
+// How the pixel data of a file is laid out, once its headers have been checked.
+struct PixelLayout {
+    LONG width = 0;
+    LONG height = 0;         // always positive
+    bool topDown = false;    // the file stores the top row first (negative biHeight)
+    bool rle8 = false;       // the rows are run-length encoded (BI_RLE8)
+    DWORD colorEntries = 0;  // colour-table entries the file holds (1..256)
+    DWORD stride = 0;        // RowStride(width)
+    DWORD imageSize = 0;     // stride * height: the bytes of the decoded rows
+};
+
+// Checks an info header read from a file or a clipboard block. Returns an empty string when
+// the picture can be taken, else the reason in the program's words, to follow "Open: " or
+// "Paste: " (e.g. "Picture size not supported..."). biBitCount must already be known to be 8.
+std::string CheckInfoHeader(const BITMAPINFOHEADER& header, PixelLayout* layout);
+
+// Number of colour-table entries that follow the info header in a file or block: biClrUsed
+// when it is 1..255, else 256.
+DWORD ColorEntriesOf(const BITMAPINFOHEADER& header);
+
+// Where the pixel data begins in a file whose table has colorEntries entries: bfOffBits when it
+// lies at or after the end of that table and within the file, else directly after the table.
+DWORD PixelOffsetOf(DWORD bfOffBits, DWORD colorEntries, DWORD fileSize);
+
+// The header the picture carries once it is in memory: bottom-up, uncompressed, a full
+// 256-entry table (entries the file did not have are black), biSizeImage = stride * height,
+// biClrUsed 0 when the table was short (the table now has all 256 entries).
+void NormaliseHeader(BITMAPINFO* info, const PixelLayout& layout);
+
+// Reverses the order of height rows of stride bytes in place (top-down to bottom-up).
+void FlipRows(BYTE* rows, DWORD stride, LONG height);
+
+// Decodes BI_RLE8 data into bottom-up rows (out holds layout.imageSize bytes, zero-filled by
+// the caller). Pixels the data leaves out stay 0. Never reads or writes out of bounds.
+void DecodeRle8(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out);
+
+// The 14-byte file header written in front of an info block with colorEntries entries whose
+// rows take imageSize bytes.
+BITMAPFILEHEADER MakeFileHeader(const BITMAPINFOHEADER& header);
+
+// A whole file in memory: file header, the 1064-byte info block and the pixel rows
+// (biHeight * stride bytes). Used for tests, the sample generator and the clipboard.
+std::vector<BYTE> EncodeFile(const BITMAPINFO& info, const BYTE* rows);
+
+// Decodes a whole 8-bit file held in memory, with the same checks and repairs as File Open.
+// On success error is empty, info holds the normalised header and rows the bottom-up rows.
+struct Decoded {
+    std::string error;
+    BITMAPINFO info{};
+    std::vector<BYTE> rows;
+};
+Decoded DecodeFile(std::span<const BYTE> file);
+
+}  // namespace bmp

@@ -1,0 +1,127 @@
+#include "tarvik/bmpcodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// A file in memory: an 8-bit header of the given size, a table of `entries` grey entries
+// (entry i = (i, i, i)), and the pixel bytes, with bfOffBits pointing right after the table.
+std::vector<BYTE> MakeFile(LONG width, LONG height, std::vector<BYTE> pixels, DWORD entries = 256,
+                           DWORD compression = BI_RGB, WORD bits = 8) {
+    BITMAPINFOHEADER h;
+    h.biSize = 40;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = bits;
+    h.biCompression = compression;
+    h.biClrUsed = entries == 256 ? 0 : entries;
+    BITMAPFILEHEADER f;
+    f.bfType = 0x4D42;
+    f.bfOffBits = 14 + 40 + 4 * entries;
+    f.bfSize = f.bfOffBits + static_cast<DWORD>(pixels.size());
+    std::vector<BYTE> file(f.bfOffBits);
+    std::memcpy(file.data(), &f, 14);
+    std::memcpy(file.data() + 14, &h, 40);
+    for (DWORD i = 0; i < entries; ++i) {
+        BYTE* e = file.data() + 54 + 4 * i;
+        e[0] = e[1] = e[2] = static_cast<BYTE>(i);
+    }
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return file;
+}
+
+TEST(BmpCodec, ThreeByTwoRoundTripCarriesThePaddingBytes) {
+    const std::vector<BYTE> rows = {1, 2, 3, 0xAA, 4, 5, 6, 0xBB};
+    bmp::Decoded d = bmp::DecodeFile(MakeFile(3, 2, rows));
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.info.bmiHeader.biSizeImage, 8u);
+    EXPECT_EQ(d.rows, rows);
+    const std::vector<BYTE> file = bmp::EncodeFile(d.info, d.rows.data());
+    ASSERT_EQ(file.size(), 1086u);
+    BITMAPFILEHEADER f;
+    std::memcpy(&f, file.data(), 14);
+    EXPECT_EQ(WORD{f.bfType}, 0x4D42);
+    EXPECT_EQ(DWORD{f.bfSize}, 1086u);
+    EXPECT_EQ(DWORD{f.bfOffBits}, 1078u);
+    EXPECT_EQ(std::vector<BYTE>(file.begin() + 1078, file.end()), rows);
+    EXPECT_EQ(std::memcmp(file.data() + 14, &d.info, 1064), 0);
+}
+
+TEST(BmpCodec, RefusesAbsurdSizes) {
+    const LONG cases[][2] = {{0, 1},
+                             {-1, 1},
+                             {32768, 1},
+                             {1, 0},
+                             {1, 32768},
+                             {1, -32768},
+                             {1, std::numeric_limits<LONG>::min()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c[0] << " x " << c[1]);
+        EXPECT_NE(bmp::DecodeFile(MakeFile(c[0], c[1], {})).error, "");
+    }
+    EXPECT_EQ(bmp::DecodeFile(MakeFile(32767, 1, {})).error, "");
+}
+
+TEST(BmpCodec, RefusesOtherFormatsWithTheirReasons) {
+    EXPECT_EQ(bmp::DecodeFile(MakeFile(2, 2, {}, 256, BI_RGB, 24)).error,
+              "Only 8 bits pr. pixel DIB format supported");
+    EXPECT_EQ(bmp::DecodeFile(MakeFile(2, 2, {}, 256, BI_RLE4)).error,
+              "Compressed bitmap format not supported");
+    std::vector<BYTE> os2 = MakeFile(2, 2, {});
+    os2[14] = 12;  // a 12-byte header
+    EXPECT_EQ(bmp::DecodeFile(os2).error, "Not a Windows 3.0 bitmap file");
+    EXPECT_EQ(bmp::DecodeFile(std::vector<BYTE>(20, 0)).error, "Not a Windows 3.0 bitmap file");
+}
+
+TEST(BmpCodec, ShortColourTableIsReadAsItStandsAndPaddedWithBlack) {
+    const std::vector<BYTE> rows = {7, 8, 9, 10};
+    bmp::Decoded d = bmp::DecodeFile(MakeFile(4, 1, rows, 16));
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.rows, rows);  // the pixels, not colour-table bytes
+    EXPECT_EQ(d.info.bmiColors[15].rgbRed, 15);
+    EXPECT_EQ(d.info.bmiColors[16].rgbRed, 0);
+    EXPECT_EQ(d.info.bmiColors[200].rgbGreen, 0);
+    EXPECT_EQ(d.info.bmiHeader.biClrUsed, 0u);  // the table now holds all 256 entries
+}
+
+TEST(BmpCodec, TopDownRowsBecomeBottomUp) {
+    // Two rows of stride 4, top row first in the file.
+    bmp::Decoded d = bmp::DecodeFile(MakeFile(2, -2, {1, 2, 0, 0, 3, 4, 0, 0}));
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.info.bmiHeader.biHeight, 2);
+    EXPECT_EQ(d.rows, (std::vector<BYTE>{3, 4, 0, 0, 1, 2, 0, 0}));
+}
+
+TEST(BmpCodec, ShortPixelDataLeavesTheTopRowsZero) {
+    bmp::Decoded d = bmp::DecodeFile(MakeFile(4, 3, {1, 2, 3, 4, 5}));
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.rows, (std::vector<BYTE>{1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(BmpCodec, DecodesRunLengthEncodedRows) {
+    // Bottom row: a run of three 5s, then absolute 7 8 9 (padded); end of line.
+    // Next row: delta right by 1 and up by 1, a run of one 6; end of bitmap.
+    const std::vector<BYTE> rle = {3, 5, 0, 3, 7, 8, 9, 0, 0, 0, 0, 2, 1, 1, 1, 6, 0, 1};
+    bmp::Decoded d = bmp::DecodeFile(MakeFile(6, 3, rle, 256, BI_RLE8));
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.info.bmiHeader.biCompression, BI_RGB);
+    EXPECT_EQ(d.info.bmiHeader.biSizeImage, 24u);
+    const std::vector<BYTE> expected = {5, 5, 5, 7, 8, 9, 0, 0,   // row 0 (bottom)
+                                        0, 0, 0, 0, 0, 0, 0, 0,   // row 1
+                                        0, 6, 0, 0, 0, 0, 0, 0};  // row 2 (top)
+    EXPECT_EQ(d.rows, expected);
+}
+
+TEST(BmpCodec, DamagedRunLengthDataStaysInBounds) {
+    // Runs past the row end, deltas past the picture and a truncated absolute run.
+    const std::vector<BYTE> rle = {255, 1, 0, 2, 200, 200, 5, 2, 0, 9, 1};
+    bmp::Decoded d = bmp::DecodeFile(MakeFile(2, 2, rle, 256, BI_RLE8));
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.rows, (std::vector<BYTE>{1, 1, 0, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace
