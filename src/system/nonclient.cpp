@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "system/controls.h"
 #include "system/screen.h"
 #include "system/window.h"
 #include "system/window_impl.h"
@@ -285,6 +286,21 @@ void ClientMayHaveChanged(Window* w) {
 
 using namespace sys::win;
 
+namespace {
+sys::MenuBarHooks& Hooks() {
+    static sys::MenuBarHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void sys::SetMenuBarHooks(const MenuBarHooks& hooks) {
+    Hooks() = hooks;
+}
+
+const sys::MenuBarHooks& sys::GetMenuBarHooks() {
+    return Hooks();
+}
+
 POINT sys::ClientOrigin(HWND hwnd) {
     Window* w = Find(hwnd);
     if (w == nullptr || w == Desktop()) {
@@ -321,12 +337,24 @@ BOOL AdjustWindowRect(RECT* r, DWORD style, BOOL menu) {
 
 namespace {
 
-// FIXME: scroll-bar controls keep their own range and position; these pass the calls on
-// once the control module answers its scroll-bar messages.
-int ControlScrollPos(HWND, int, BOOL, bool = true) {
-    return 0;
+// A scroll-bar control keeps its own range and position; SB_CTL asks it.
+int ControlScrollPos(HWND bar, int pos, BOOL redraw, bool set = true) {
+    if (!set) {
+        return static_cast<int>(SendMessage(bar, SBM_GETPOS, 0, 0));
+    }
+    return static_cast<int>(
+        SendMessage(bar, SBM_SETPOS, static_cast<WPARAM>(static_cast<std::intptr_t>(pos)), redraw));
 }
-void ControlScrollRange(HWND, int*, int*, BOOL, bool) {}
+
+void ControlScrollRange(HWND bar, int* min, int* max, BOOL redraw, bool set) {
+    if (set) {
+        SendMessage(bar, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE,
+                    static_cast<WPARAM>(static_cast<std::intptr_t>(*min)), *max);
+    } else {
+        SendMessage(bar, SBM_GETRANGE, reinterpret_cast<WPARAM>(min),
+                    reinterpret_cast<LPARAM>(max));
+    }
+}
 
 ScrollState* StateOf(HWND hwnd, int bar, Window** out) {
     assert((bar == SB_HORZ || bar == SB_VERT) &&

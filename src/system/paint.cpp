@@ -145,10 +145,10 @@ BOOL InvalidateRect(HWND hwnd, const RECT* r, BOOL erase) {
             if (w != Desktop()) {
                 w->ncDirty = true;
                 RECT c = ClientInWindow(w);
-                AddUpdate(w, Region::Rect(RECT{0, 0, Width(c), Height(c)}), true);
+                AddUpdate(w, sys::Region::Rect(RECT{0, 0, Width(c), Height(c)}), true);
             }
         });
-        PaintDesktop(Region::Rect(WindowRectOnScreen(Desktop())));
+        PaintDesktop(sys::Region::Rect(WindowRectOnScreen(Desktop())));
         return TRUE;
     }
     Window* w = Find(hwnd);
@@ -156,7 +156,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* r, BOOL erase) {
         return FALSE;
     }
     RECT c = ClientInWindow(w);
-    AddUpdate(w, Region::Rect(r != nullptr ? *r : RECT{0, 0, Width(c), Height(c)}), erase != 0);
+    AddUpdate(w, sys::Region::Rect(r != nullptr ? *r : RECT{0, 0, Width(c), Height(c)}), erase != 0);
     return TRUE;
 }
 

@@ -199,7 +199,6 @@ void SetKeyDown(int vk, bool down);
 // ---- Non-client drawing and the default procedure -----------------------------------------
 void PaintFrame(Window* w);
 void PaintFrameIfShown(Window* w);
-LRESULT NonClientDefault(Window* w, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
 
 inline HWND ToHandle(std::uintptr_t v) {
     return reinterpret_cast<HWND>(v);

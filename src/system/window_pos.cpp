@@ -375,7 +375,7 @@ Region VisibleRegion(HWND hwnd, bool wholeWindow) {
             if (s == a) {
                 break;
             }
-            if (s->style & WS_VISIBLE) {
+            if ((s->style & WS_VISIBLE) && !(s->exStyle & WS_EX_TRANSPARENT)) {
                 rgn.subtract(Region::Rect(WindowRectOnScreen(s)));
             }
         }

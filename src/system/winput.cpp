@@ -14,6 +14,9 @@ namespace sys::win {
 
 namespace {
 
+// How many windows answering HTTRANSPARENT the mouse looks through at one point.
+constexpr std::size_t kMaxTransparentLayers = 16;
+
 struct MouseState {
     POINT pos;
     // The last press, for double clicks.
@@ -31,7 +34,8 @@ MouseState& M() {
 
 // The deepest visible window under a screen point. A disabled child passes the point to its
 // parent, as it takes no input.
-Window* WindowAt(POINT p) {
+// Windows in skip (those that answered HTTRANSPARENT) are looked through.
+Window* WindowAt(POINT p, const std::vector<Window*>& skip = {}) {
     Window* at = Desktop();
     for (bool deeper = true; deeper;) {
         deeper = false;
@@ -39,7 +43,8 @@ Window* WindowAt(POINT p) {
             break;
         }
         for (Window* c : at->children) {
-            if ((c->style & WS_VISIBLE) && Inside(WindowRectOnScreen(c), p)) {
+            bool skipped = std::find(skip.begin(), skip.end(), c) != skip.end();
+            if (!skipped && (c->style & WS_VISIBLE) && Inside(WindowRectOnScreen(c), p)) {
                 if ((c->style & WS_CHILD) && (c->style & WS_DISABLED)) {
                     return at == Desktop() ? nullptr : at;
                 }
@@ -58,10 +63,15 @@ bool Blocked(Window* w) {
 
 WPARAM MouseKeys() {
     WPARAM k = 0;
-    k |= KeyIsDown(VK_LBUTTON) ? MK_LBUTTON : 0;
-    k |= KeyIsDown(VK_RBUTTON) ? MK_RBUTTON : 0;
-    k |= KeyIsDown(VK_SHIFT) ? MK_SHIFT : 0;
-    k |= KeyIsDown(VK_CONTROL) ? MK_CONTROL : 0;
+    const std::pair<int, WPARAM> flags[] = {{VK_LBUTTON, MK_LBUTTON},
+                                            {VK_RBUTTON, MK_RBUTTON},
+                                            {VK_SHIFT, MK_SHIFT},
+                                            {VK_CONTROL, MK_CONTROL}};
+    for (const auto& [vk, flag] : flags) {
+        if (KeyIsDown(vk)) {
+            k |= flag;
+        }
+    }
     return k;
 }
 
@@ -116,6 +126,28 @@ UINT Adjust(UINT msg, bool client, bool dbl) {
     return msg - (WM_MOUSEMOVE - WM_NCMOUSEMOVE);
 }
 
+// The window under p that does not answer HTTRANSPARENT, and its hit-test code.
+bool HitWindow(POINT p, HWND* target, int* hit) {
+    std::vector<Window*> skip;
+    for (std::size_t tries = 0; tries < kMaxTransparentLayers; ++tries) {
+        Window* w = WindowAt(p, skip);
+        if (w == nullptr) {
+            return false;
+        }
+        HWND h = w->hwnd;
+        *hit = static_cast<int>(SendMessage(h, WM_NCHITTEST, 0, PointToLParam(p)));
+        if (!IsWindow(h)) {
+            return false;
+        }
+        if (*hit != HTTRANSPARENT) {
+            *target = h;
+            return true;
+        }
+        skip.push_back(Find(h));
+    }
+    return false;
+}
+
 void PostMouse(const InputEvent& e) {
     POINT p{e.x, e.y};
     QueuedMsg q;
@@ -124,14 +156,10 @@ void PostMouse(const InputEvent& e) {
     HWND target = GetCapture();
     if (target != nullptr) {
         q.hit = HTCLIENT;
+    } else if (!HitWindow(p, &target, &q.hit)) {
+        return;
     } else {
-        Window* w = WindowAt(p);
-        if (w == nullptr) {
-            return;
-        }
-        target = w->hwnd;
-        q.hit = static_cast<int>(SendMessage(target, WM_NCHITTEST, 0, PointToLParam(p)));
-        q.blocked = IsWindow(target) && Blocked(Find(target));
+        q.blocked = Blocked(Find(target));
     }
     bool client = q.hit == HTCLIENT;
     bool dbl = e.kind == InputEvent::Kind::ButtonDown && IsDoubleClick(target, e, client);
