@@ -156,7 +156,8 @@ BOOL InvalidateRect(HWND hwnd, const RECT* r, BOOL erase) {
         return FALSE;
     }
     RECT c = ClientInWindow(w);
-    AddUpdate(w, sys::Region::Rect(r != nullptr ? *r : RECT{0, 0, Width(c), Height(c)}), erase != 0);
+    AddUpdate(w, sys::Region::Rect(r != nullptr ? *r : RECT{0, 0, Width(c), Height(c)}),
+              erase != 0);
     return TRUE;
 }
 
@@ -251,9 +252,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     area.offset(o.x, o.y);
     ps->hdc = sys::MakeScreenDC(hwnd, true, &area);
     if (erase) {
-        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0)
-                         ? FALSE
-                         : TRUE;
+        ps->fErase =
+            SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
     }
     return ps->hdc;
 }

@@ -331,8 +331,8 @@ int GetClassName(HWND hwnd, LPSTR out, int max) {
 
 // ---- Creation and destruction -------------------------------------------------------------
 
-HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
+HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
     return CreateWindowEx(0, className, title, style, x, y, width, height, parent, menuOrId,
                           instance, param);
 }

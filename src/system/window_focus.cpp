@@ -41,8 +41,8 @@ void DropFocus() {
 // The window that becomes active when w goes: its owner, else the topmost other visible,
 // enabled top-level window.
 Window* Successor(Window* w) {
-    if (Window* o = w->owner; o != nullptr && IsShown(o) && !o->destroying &&
-                              !(o->style & WS_DISABLED)) {
+    if (Window* o = w->owner;
+        o != nullptr && IsShown(o) && !o->destroying && !(o->style & WS_DISABLED)) {
         return o;
     }
     for (Window* t : Desktop()->children) {

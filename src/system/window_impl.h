@@ -51,16 +51,16 @@ enum class Shape { Normal, Iconic, Maximized };
 
 struct Window {
     HWND hwnd = nullptr;
-    Window* parent = nullptr;         // the desktop for a top-level window
-    Window* owner = nullptr;          // the window a top-level one was made for
-    std::vector<Window*> children;    // topmost first
-    const ClassRec* cls = nullptr;    // null for the desktop
+    Window* parent = nullptr;       // the desktop for a top-level window
+    Window* owner = nullptr;        // the window a top-level one was made for
+    std::vector<Window*> children;  // topmost first
+    const ClassRec* cls = nullptr;  // null for the desktop
     WNDPROC proc = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{};                      // relative to the parent's client origin
+    RECT rect{};  // relative to the parent's client origin
     std::string text;
-    std::intptr_t id = 0;             // control id of a child, menu of a top-level window
+    std::intptr_t id = 0;  // control id of a child, menu of a top-level window
     HINSTANCE instance = nullptr;
     std::intptr_t userData = 0;
     std::vector<unsigned char> extra;  // the class's cbWndExtra bytes
@@ -86,7 +86,7 @@ Window* Find(HWND hwnd);  // null for 0, a destroyed or an unknown handle
 // As Find, but asserts that hwnd is a live window; the caller names itself in what.
 Window* Need(HWND hwnd, const char* what);
 bool IsTopLevel(const Window* w);
-Window* TopLevelOf(Window* w);   // the ancestor-or-self whose parent is the desktop
+Window* TopLevelOf(Window* w);  // the ancestor-or-self whose parent is the desktop
 bool IsAncestorOrSelf(const Window* ancestor, const Window* w);
 // Pre-order walk from the desktop (parents before children, topmost first); fn may not
 // change the tree.
@@ -164,9 +164,9 @@ void SendNcPaintIfDirty(Window* w);
 // A queued message; input messages carry what their delivery needs.
 struct QueuedMsg {
     MSG msg;
-    bool input = false;     // made from a raw input record
-    int hit = HTNOWHERE;    // mouse: the hit-test code at the point
-    bool blocked = false;   // mouse: the window (or its top-level window) is disabled
+    bool input = false;    // made from a raw input record
+    int hit = HTNOWHERE;   // mouse: the hit-test code at the point
+    bool blocked = false;  // mouse: the window (or its top-level window) is disabled
 };
 // A waiting retrieval gives up (as if the program were told to quit) after this many waits
 // in a row that brought nothing: only a back-end that has no input left does that.

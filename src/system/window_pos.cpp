@@ -118,11 +118,11 @@ RECT IconSlot(Window* w) {
         int x = (i % perRow) * kIconSlotWidth;
         int y = Height(pc) - (i / perRow + 1) * kIconSlotHeight;
         RECT slot{x, y, x + kIconSlotWidth, y + kIconSlotHeight};
-        bool taken = std::any_of(w->parent->children.begin(), w->parent->children.end(),
-                                 [&](Window* s) {
-                                     return s != w && s->shape == Shape::Iconic &&
-                                            s->rect.left == slot.left && s->rect.top == slot.top;
-                                 });
+        bool taken =
+            std::any_of(w->parent->children.begin(), w->parent->children.end(), [&](Window* s) {
+                return s != w && s->shape == Shape::Iconic && s->rect.left == slot.left &&
+                       s->rect.top == slot.top;
+            });
         if (!taken || i > 1000) {
             return slot;
         }
@@ -236,7 +236,8 @@ std::size_t IndexAfter(Window* w, HWND after) {
         return static_cast<std::size_t>(std::find(list.begin(), list.end(), w) - list.begin());
     }
     std::size_t ai = static_cast<std::size_t>(it - list.begin());
-    std::size_t wi = static_cast<std::size_t>(std::find(list.begin(), list.end(), w) - list.begin());
+    std::size_t wi =
+        static_cast<std::size_t>(std::find(list.begin(), list.end(), w) - list.begin());
     return wi < ai ? ai : ai + 1;
 }
 
@@ -455,8 +456,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (w == nullptr || w == Desktop()) {
         return FALSE;
     }
-    Place(w, RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)}, repaint != FALSE,
-          false);
+    Place(w, RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)}, repaint != FALSE, false);
     return TRUE;
 }
 

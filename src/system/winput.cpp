@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "system/cursor.h"
 #include "system/input.h"
 #include "system/msgbox.h"
 #include "system/screen.h"
@@ -94,8 +95,9 @@ UINT ClientMouseMessage(const InputEvent& e) {
 bool IsDoubleClick(HWND target, const InputEvent& e, bool client) {
     MouseState& m = M();
     DWORD now = Now();
-    bool dbl = m.downWindow == target && m.downButton == e.button && now - m.downTime <=
-               kDoubleClickMs && std::abs(e.x - m.downPos.x) <= kDoubleClickDistance &&
+    bool dbl = m.downWindow == target && m.downButton == e.button &&
+               now - m.downTime <= kDoubleClickMs &&
+               std::abs(e.x - m.downPos.x) <= kDoubleClickDistance &&
                std::abs(e.y - m.downPos.y) <= kDoubleClickDistance;
     Window* w = Find(target);
     if (client && (w == nullptr || w->cls == nullptr || !(w->cls->wc.style & CS_DBLCLKS))) {
@@ -177,6 +179,7 @@ void PostMouse(const InputEvent& e) {
 
 void TranslateMouse(const InputEvent& e) {
     M().pos = POINT{e.x, e.y};
+    sys::SetMousePosition(M().pos);
     if (e.kind != InputEvent::Kind::MouseMove) {
         int vk = e.button == InputEvent::Left    ? VK_LBUTTON
                  : e.button == InputEvent::Right ? VK_RBUTTON
