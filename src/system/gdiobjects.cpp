@@ -199,9 +199,8 @@ BOOL DeleteObject(HGDIOBJ obj) {
     if (!o || o->stock) {
         return FALSE;
     }
-    if (o->kind == Kind::Bitmap) {
-        assert(static_cast<Bitmap*>(o)->selections == 0 &&
-               "DeleteObject: the bitmap is still selected into a device context");
+    if (o->kind == Kind::Bitmap && static_cast<Bitmap*>(o)->selections > 0) {
+        return FALSE;  // still selected into a device context
     }
     Objects().erase(reinterpret_cast<std::uintptr_t>(obj));
     return TRUE;
