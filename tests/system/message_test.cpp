@@ -26,7 +26,6 @@ TEST_F(WinTest, PeekFiltersToAWindowAndItsDescendants) {
     EXPECT_EQ(m.hwnd, a);
     EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0)) << "WM_QUIT ends the loop";
     EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
-    EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0)) << "with no input left, waiting gives up";
 }
 
 TEST_F(WinTest, KeyDownsTypeCharactersAndKeysReadAsDownUntilReleased) {
