@@ -137,6 +137,9 @@ bool FindMenuPath(HMENU menu, const std::string& path, HMENU* holder, int* pos);
 bool MenuIsTracking();
 // The open popup windows, outermost first (empty when no menu is open).
 std::vector<HWND> OpenMenuPopups();
+// Registers the menu popup class, MDICLIENT and the menu bar hooks. Idempotent; called by
+// RegisterSystemClasses.
+void RegisterMenuModule();
 // Screen rectangle of the bar title at position pos of hwnd's menu bar as last laid out; an
 // empty rectangle if there is none.
 RECT MenuBarItemRect(HWND hwnd, int pos);
