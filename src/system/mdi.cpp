@@ -17,8 +17,8 @@ namespace sys {
 namespace {
 
 // The styles every MDI child has.
-constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU |
-                              WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                              WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 // A new child's default size, as a fraction of the client area.
 constexpr int kDefaultSizeNum = 3;
 constexpr int kDefaultSizeDen = 4;
@@ -78,8 +78,8 @@ void UnlistChildren(ClientState& s) {
         DeleteMenu(s.windowMenu, s.idFirstChild + UINT(i), MF_BYCOMMAND);
     }
     int n = GetMenuItemCount(s.windowMenu);
-    if (s.listed > 0 && n > 0 && (GetMenuState(s.windowMenu, UINT(n - 1), MF_BYPOSITION) &
-                                  MF_SEPARATOR)) {
+    if (s.listed > 0 && n > 0 &&
+        (GetMenuState(s.windowMenu, UINT(n - 1), MF_BYPOSITION) & MF_SEPARATOR)) {
         DeleteMenu(s.windowMenu, UINT(n - 1), MF_BYPOSITION);
     }
     s.listed = 0;

@@ -177,8 +177,8 @@ std::string MenuRightText(const std::string& text) {
 int FindMnemonic(const std::vector<MenuItem>& items, int ch) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         int at = MnemonicIndex(items[i].text);
-        if (at >= 0 && std::toupper(static_cast<unsigned char>(items[i].text[at])) ==
-                           std::toupper(ch)) {
+        if (at >= 0 &&
+            std::toupper(static_cast<unsigned char>(items[i].text[at])) == std::toupper(ch)) {
             return static_cast<int>(i);
         }
     }
@@ -340,7 +340,8 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     }
     sys::Store().windowMenus[hwnd] = menu;
     // The bar's height may change: let the window manager lay the frame out again.
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     DrawMenuBar(hwnd);
     return TRUE;
 }

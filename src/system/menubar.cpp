@@ -219,8 +219,8 @@ std::vector<BarSlot> LayOutBar(HWND hwnd, const RECT& bar) {
     bool child = MaximizedMdiChild(hwnd) != nullptr;
     int startX = bar.left;
     if (child) {
-        slots.push_back(BarSlot{RECT{bar.left, bar.top, bar.left + row, bar.top + row},
-                                kBarChildSysMenu});
+        slots.push_back(
+            BarSlot{RECT{bar.left, bar.top, bar.left + row, bar.top + row}, kBarChildSysMenu});
         startX += row;
     }
     PlaceTitles(*data, bar, startX, &slots);

@@ -17,9 +17,9 @@ namespace {
 
 // Popup geometry, in pixels.
 constexpr int kPopupBorder = 1;
-constexpr int kCheckSpace = 18;     // left of the text: room for the check mark
-constexpr int kRightPad = 14;       // right of the text or accelerator
-constexpr int kAccelGap = 24;       // between the text and the accelerator text
+constexpr int kCheckSpace = 18;  // left of the text: room for the check mark
+constexpr int kRightPad = 14;    // right of the text or accelerator
+constexpr int kAccelGap = 24;    // between the text and the accelerator text
 constexpr int kSeparatorHeight = 8;
 constexpr int kMinPopupWidth = 60;
 
@@ -31,8 +31,8 @@ struct Popup {
 };
 
 struct Tracker {
-    HWND owner = nullptr;      // gets WM_ENTERIDLE and the command
-    HWND bar = nullptr;        // the window whose bar is tracked; 0 for a lone popup
+    HWND owner = nullptr;  // gets WM_ENTERIDLE and the command
+    HWND bar = nullptr;    // the window whose bar is tracked; 0 for a lone popup
     int barHilite = -1;
     Popup popup;
     UINT commandMsg = WM_COMMAND;
@@ -40,7 +40,7 @@ struct Tracker {
     bool haveChoice = false;
     UINT choice = 0;
     bool buttonDown = false;
-    HWND afterSysMenu = nullptr;  // a maximised child's system menu to show after the loop
+    int afterBox = 0;  // a maximised child's box pressed on the bar, acted on after the loop
 };
 
 Tracker* g_tracker = nullptr;
@@ -173,9 +173,9 @@ void OpenPopup(Tracker& t, HMENU menu, POINT at, bool hiliteFirst) {
         t.popup.hilite = first == data->items.end() ? -1 : int(first - data->items.begin());
     }
     const RECT& r = t.popup.rect;
-    t.popup.window = CreateWindowEx(0, kMenuPopupClass, "", WS_POPUP, r.left, r.top,
-                                    r.right - r.left, r.bottom - r.top, t.owner, nullptr,
-                                    nullptr, nullptr);
+    t.popup.window =
+        CreateWindowEx(0, kMenuPopupClass, "", WS_POPUP, r.left, r.top, r.right - r.left,
+                       r.bottom - r.top, t.owner, nullptr, nullptr, nullptr);
     ShowWindow(t.popup.window, SW_SHOWNA);
     UpdateWindow(t.popup.window);
 }
@@ -257,7 +257,7 @@ void MouseOnBar(Tracker& t, const BarSlot& s, bool press) {
     if (s.pos < 0) {
         if (press) {
             t.done = true;
-            t.afterSysMenu = s.pos == kBarChildSysMenu ? MaximizedMdiChild(t.bar) : nullptr;
+            t.afterBox = s.pos;
         }
         return;
     }
@@ -275,17 +275,19 @@ void HandleMouse(Tracker& t, const MSG& msg) {
     if (press) {
         t.buttonDown = true;
     }
+    std::vector<BarSlot> slots;
+    if (t.bar) {
+        slots = LayOutBar(t.bar, LastBarRect(t.bar));
+    }
+    const BarSlot* slot = t.bar ? BarSlotAt(slots, t.bar, p) : nullptr;
     if (t.popup.window && PtInRect(&t.popup.rect, p)) {
         int item = ItemAt(t.popup, p);
         SetHilite(t, item);
         if (release) {
             Choose(t, item);
         }
-    } else if (const BarSlot* s = t.bar ? BarSlotAt(LayOutBar(t.bar, LastBarRect(t.bar)),
-                                                    t.bar, p)
-                                        : nullptr) {
-        BarSlot slot = *s;
-        MouseOnBar(t, slot, press);
+    } else if (slot) {
+        MouseOnBar(t, *slot, press);
     } else if (press) {
         t.done = true;  // a press outside the menu leaves it
     }
@@ -420,8 +422,7 @@ void RunLoop(Tracker& t) {
         if (!idleSent) {
             // Once per idle period: the owner may post keys (the help mode posts Enter).
             idleSent = true;
-            SendMessage(t.owner, WM_ENTERIDLE, MSGF_MENU,
-                        reinterpret_cast<LPARAM>(t.popup.window));
+            SendMessage(t.owner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(t.popup.window));
             continue;
         }
         WaitMessage();
@@ -447,9 +448,12 @@ void Track(Tracker& t) {
     if (t.haveChoice && IsWindow(t.owner)) {
         PostMessage(t.owner, t.commandMsg, t.choice, 0);
     }
-    if (t.afterSysMenu) {
+    HWND child = t.afterBox ? MaximizedMdiChild(t.bar) : nullptr;
+    if (child && t.afterBox == kBarChildSysMenu) {
         RECT box = MenuBarItemRect(t.bar, kBarChildSysMenu);
-        ShowSystemMenu(t.afterSysMenu, POINT{box.left, box.bottom});
+        ShowSystemMenu(child, POINT{box.left, box.bottom});
+    } else if (child && t.afterBox == kBarChildRestore) {
+        SendMessage(GetParent(child), WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
     }
 }
 

@@ -5,10 +5,10 @@
 
 #include "system/clipboard.h"
 #include "system/driver.h"
-#include "system/mdi.h"
-#include "system/menuinternal.h"
 #include "system/gdi.h"
 #include "system/input.h"
+#include "system/mdi.h"
+#include "system/menuinternal.h"
 #include "system/msgbox.h"
 #include "system/window.h"
 #include "system/wininternal.h"

@@ -1,4 +1,5 @@
 // The layer's own window classes, registered once before the first window is made.
+#include "system/menu.h"
 #include "system/wininternal.h"
 
 namespace sys {
@@ -11,6 +12,7 @@ void RegisterSystemClasses() {
     done = true;
     // Each module that defines window classes adds its registration call here, e.g.
     // RegisterControlClasses(), RegisterDialogClasses(), RegisterMdiClasses().
+    RegisterMenuModule();  // menu popups, MDICLIENT, the menu bar hooks
 }
 
 }  // namespace sys

@@ -34,13 +34,11 @@ class AccelTest : public HeadlessTest {
                                                    {0, 15, kOptions},
                                                    {FVIRTKEY, VK_F1, kHelp},
                                                    {FVIRTKEY | FSHIFT, VK_F1, kHelp}});
-            sys::RegisterMenuResource("KEYMENU",
-                                      {{"&Edit",
-                                        0,
-                                        0,
-                                        {{"Cu&t", kCut, MF_GRAYED},
-                                         {"&Copy", kCopy},
-                                         {"&Paste", kPaste}}}});
+            sys::RegisterMenuResource(
+                "KEYMENU", {{"&Edit",
+                             0,
+                             0,
+                             {{"Cu&t", kCut, MF_GRAYED}, {"&Copy", kCopy}, {"&Paste", kPaste}}}});
             WNDCLASS wc;
             wc.lpfnWndProc = &Proc;
             wc.lpszClassName = "AccelOwner";
@@ -90,7 +88,7 @@ TEST_F(AccelTest, KeysWithModifiersAndCharacterCodes) {
     } cases[] = {
         {{VK_SHIFT}, WM_KEYDOWN, VK_INSERT, 1, {kPaste}},
         {{VK_CONTROL}, WM_KEYDOWN, VK_INSERT, 1, {kCopy}},
-        {{}, WM_KEYDOWN, VK_INSERT, 0, {}},          // no modifier: no entry
+        {{}, WM_KEYDOWN, VK_INSERT, 0, {}},  // no modifier: no entry
         {{VK_SHIFT, VK_CONTROL}, WM_KEYDOWN, VK_INSERT, 0, {}},
         {{}, WM_KEYDOWN, VK_F1, 1, {kHelp}},
         {{VK_SHIFT}, WM_KEYDOWN, VK_F1, 1, {kHelp}},

@@ -254,8 +254,8 @@ std::vector<unsigned char> SmallBmp() {
 
 std::string WriteTemp(const char* name, const std::vector<unsigned char>& bytes) {
     std::string path = std::string(TARVIK_BUILD_DIR) + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 

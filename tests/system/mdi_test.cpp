@@ -41,8 +41,8 @@ class MdiTest : public HeadlessTest {
         g_events.clear();
         static bool registered = false;
         if (!registered) {
-            sys::RegisterMenuResource("MDIMENU", {{"&File", 0, 0, {{"E&xit", 1}}},
-                                                  {"&Window", 0, 0, {{"&Tile", 2}}}});
+            sys::RegisterMenuResource(
+                "MDIMENU", {{"&File", 0, 0, {{"E&xit", 1}}}, {"&Window", 0, 0, {{"&Tile", 2}}}});
             WNDCLASS wc;
             wc.lpfnWndProc = &FrameProc;
             wc.lpszClassName = "TestFrame";

@@ -20,20 +20,22 @@ void RegisterTestMenu() {
         "TEST", {{"&File",
                   0,
                   0,
-                  {{"&Open...", kOpen}, {"Save &as...", kSaveAs, MF_GRAYED}, {"", 0, MF_SEPARATOR},
+                  {{"&Open...", kOpen},
+                   {"Save &as...", kSaveAs, MF_GRAYED},
+                   {"", 0, MF_SEPARATOR},
                    {"E&xit\tAlt+F4", kExit}}},
                  {"&Edit", 0, 0, {{"Cu&t\tShift+Del", kCut}, {"&Copy\tCtrl+Ins", kCopy}}},
                  {"&Help", 0, 0, {{"&Index\tF1", kHelp}}}});
 }
 
 struct Record {
-    std::vector<UINT> commands;     // WM_COMMAND ids
+    std::vector<UINT> commands;  // WM_COMMAND ids
     std::vector<WPARAM> syscommands;
-    int idles = 0;                  // WM_ENTERIDLE with MSGF_MENU and a popup open
+    int idles = 0;  // WM_ENTERIDLE with MSGF_MENU and a popup open
     int paints = 0;
-    bool helpMode = false;          // post Enter on idle while F1 is down
-    bool grayOnIdle = false;        // gray kOpen on the first idle
-    POINT probe{-1, -1};            // a screen pixel read while the menu idles
+    bool helpMode = false;    // post Enter on idle while F1 is down
+    bool grayOnIdle = false;  // gray kOpen on the first idle
+    POINT probe{-1, -1};      // a screen pixel read while the menu idles
     std::uint32_t probeSeen = 0xFFFFFFFFu;
 };
 Record g_rec;
@@ -105,12 +107,8 @@ TEST(MenuLabel, StripsMnemonicsAndAcceleratorText) {
     struct {
         const char* text;
         const char* label;
-    } cases[] = {{"&Open...", "Open..."},
-                 {"E&xit\tAlt+F4", "Exit"},
-                 {"Save &as...", "Save as..."},
-                 {"A&&B", "A&B"},
-                 {"Plain", "Plain"},
-                 {"", ""}};
+    } cases[] = {{"&Open...", "Open..."}, {"E&xit\tAlt+F4", "Exit"}, {"Save &as...", "Save as..."},
+                 {"A&&B", "A&B"},         {"Plain", "Plain"},        {"", ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(sys::MenuItemLabel(c.text), c.label) << c.text;
     }
@@ -222,13 +220,13 @@ TEST_F(MenuTest, KeyboardTracking) {
         const char* keys;
         std::vector<UINT> commands;
     } cases[] = {
-        {"key Alt+F\nkey O", {kOpen}},                          // mnemonics
-        {"key Alt+E\nkey Down\nkey Enter", {kCopy}},            // first item lit, then down
-        {"key Alt+F\nkey Up\nkey Enter", {kExit}},              // up wraps to the last
-        {"key Alt+F\nkey Right\nkey Enter", {kCut}},            // next popup
+        {"key Alt+F\nkey O", {kOpen}},                // mnemonics
+        {"key Alt+E\nkey Down\nkey Enter", {kCopy}},  // first item lit, then down
+        {"key Alt+F\nkey Up\nkey Enter", {kExit}},    // up wraps to the last
+        {"key Alt+F\nkey Right\nkey Enter", {kCut}},  // next popup
         {"key F10\nkey Right\nkey Right\nkey Enter\nkey Enter", {kHelp}},
-        {"key Alt+F\nkey Down\nkey Enter", {}},                 // Save as is grayed
-        {"key Alt+F\nkey Escape\nkey Escape\nkey O", {}},       // left, O goes nowhere
+        {"key Alt+F\nkey Down\nkey Enter", {}},            // Save as is grayed
+        {"key Alt+F\nkey Escape\nkey Escape\nkey O", {}},  // left, O goes nowhere
     };
     MakeFrame();
     for (const auto& c : cases) {
@@ -311,12 +309,10 @@ TEST_F(MenuTest, SystemMenuSendsTheChosenCommand) {
 TEST_F(MenuTest, DriverMenuStateAndErrors) {
     HWND w = MakeFrame();
     EnableMenuItem(GetMenu(w), kCut, MF_BYCOMMAND | MF_GRAYED);
-    EXPECT_EQ(RunOk("menustate"), Lines({"menu 100 \"File>Open...\" enabled",
-                                         "menu 101 \"File>Save as...\" grayed",
-                                         "menu 102 \"File>Exit\" enabled",
-                                         "menu 200 \"Edit>Cut\" grayed",
-                                         "menu 201 \"Edit>Copy\" enabled",
-                                         "menu 600 \"Help>Index\" enabled"}));
+    EXPECT_EQ(RunOk("menustate"),
+              Lines({"menu 100 \"File>Open...\" enabled", "menu 101 \"File>Save as...\" grayed",
+                     "menu 102 \"File>Exit\" enabled", "menu 200 \"Edit>Cut\" grayed",
+                     "menu 201 \"Edit>Copy\" enabled", "menu 600 \"Help>Index\" enabled"}));
     for (const char* bad : {"menu \"File>Paste\"", "menu \"View>Zoom\"", "menu", "menustate x"}) {
         sys::ScriptResult r = Run(bad);
         EXPECT_EQ(r.status, sys::kScriptErrorStatus) << bad;
