@@ -35,10 +35,8 @@ class AccelTest : public HeadlessTest {
                                                    {FVIRTKEY, VK_F1, kHelp},
                                                    {FVIRTKEY | FSHIFT, VK_F1, kHelp}});
             sys::RegisterMenuResource(
-                "KEYMENU", {{"&Edit",
-                             0,
-                             0,
-                             {{"Cu&t", kCut, MF_GRAYED}, {"&Copy", kCopy}, {"&Paste", kPaste}}}});
+                "KEYMENU",
+                {{"&Edit", {{"Cu&t", kCut, MF_GRAYED}, {"&Copy", kCopy}, {"&Paste", kPaste}}}});
             WNDCLASS wc;
             wc.lpfnWndProc = &Proc;
             wc.lpszClassName = "AccelOwner";

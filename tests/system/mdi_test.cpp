@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/headless.h"
+#include "system/gdi.h"
 #include "system/input.h"
 #include "system/mdi.h"
 #include "system/menu.h"
@@ -41,8 +42,8 @@ class MdiTest : public HeadlessTest {
         g_events.clear();
         static bool registered = false;
         if (!registered) {
-            sys::RegisterMenuResource(
-                "MDIMENU", {{"&File", 0, 0, {{"E&xit", 1}}}, {"&Window", 0, 0, {{"&Tile", 2}}}});
+            sys::RegisterMenuResource("MDIMENU",
+                                      {{"&File", {{"E&xit", 1}}}, {"&Window", {{"&Tile", 2}}}});
             WNDCLASS wc;
             wc.lpfnWndProc = &FrameProc;
             wc.lpszClassName = "TestFrame";

@@ -16,16 +16,14 @@ namespace {
 enum : UINT { kOpen = 100, kSaveAs = 101, kExit = 102, kCut = 200, kCopy = 201, kHelp = 600 };
 
 void RegisterTestMenu() {
-    sys::RegisterMenuResource(
-        "TEST", {{"&File",
-                  0,
-                  0,
-                  {{"&Open...", kOpen},
-                   {"Save &as...", kSaveAs, MF_GRAYED},
-                   {"", 0, MF_SEPARATOR},
-                   {"E&xit\tAlt+F4", kExit}}},
-                 {"&Edit", 0, 0, {{"Cu&t\tShift+Del", kCut}, {"&Copy\tCtrl+Ins", kCopy}}},
-                 {"&Help", 0, 0, {{"&Index\tF1", kHelp}}}});
+    sys::RegisterMenuResource("TEST",
+                              {{"&File",
+                                {{"&Open...", kOpen},
+                                 {"Save &as...", kSaveAs, MF_GRAYED},
+                                 sys::MenuItemTemplate::Separator(),
+                                 {"E&xit\tAlt+F4", kExit}}},
+                               {"&Edit", {{"Cu&t\tShift+Del", kCut}, {"&Copy\tCtrl+Ins", kCopy}}},
+                               {"&Help", {{"&Index\tF1", kHelp}}}});
 }
 
 struct Record {
@@ -46,6 +44,9 @@ LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             g_rec.commands.push_back(static_cast<UINT>(wParam));
             return 0;
         case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_KEYMENU) {
+                break;  // the default enters the menu bar
+            }
             g_rec.syscommands.push_back(wParam);
             return 0;
         case WM_ENTERIDLE:
@@ -70,8 +71,9 @@ LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+            break;
     }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 class MenuTest : public HeadlessTest {
