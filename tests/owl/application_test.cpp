@@ -19,7 +19,7 @@ int lastAsked = 0;  // how often the last deleted TScripted was asked whether it
 
 // A window whose making fails in the way the test chooses.
 class TFragile : public TWindow {
-public:
+  public:
     enum class Fault { None, Status, CreateRefused };
     explicit TFragile(Fault fault) : TWindow(nullptr, "Fragile"), fault_(fault) {
         if (fault_ == Fault::Status) {
@@ -44,14 +44,14 @@ public:
     }
     DECLARE_RESPONSE_TABLE(TFragile);
 
-private:
+  private:
     Fault fault_;
 };
 DEFINE_RESPONSE_TABLE(TFragile, TWindow, owl::Respond<&TFragile::WMCreate>(WM_CREATE));
 
 // A dialog that answers itself: it posts the given commands to itself when it is set up.
 class TScripted : public TDialog {
-public:
+  public:
     TScripted(TWindowsObject* parent, LPCSTR name, std::vector<UINT> posts, bool agrees)
         : TDialog(parent, name), posts_(std::move(posts)), agrees_(agrees) {}
     ~TScripted() override {
@@ -73,13 +73,13 @@ public:
     }
     int askedToClose = 0;
 
-private:
+  private:
     std::vector<UINT> posts_;
     bool agrees_;
 };
 
 class ApplicationTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         deleted = 0;

@@ -18,7 +18,7 @@ int framesDeleted = 0;
 std::vector<std::string> commands;
 
 class TDocument : public TWindow {
-public:
+  public:
     TDocument(TMDIFrame* frame, LPCSTR title) : TWindow(frame, title) {}
     ~TDocument() override { ++childrenDeleted; }
     BOOL CanClose() override { return agrees; }
@@ -29,7 +29,7 @@ public:
 DEFINE_RESPONSE_TABLE(TDocument, TWindow, owl::Respond<&TDocument::CMPrint>(CM_FIRST + 500));
 
 class TFrame : public TMDIFrame {
-public:
+  public:
     TFrame() : TMDIFrame("Frame", "OWLMDITEST") { ChildMenuPos = 1; }
     ~TFrame() override { ++framesDeleted; }
     BOOL CanClose() override { return agrees; }
@@ -37,16 +37,19 @@ public:
 };
 
 class MdiTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         childrenDeleted = 0;
         framesDeleted = 0;
         commands.clear();
         sys::RegisterMenuResource(
-            "OWLMDITEST", {{"&File", 0, 0, {{"E&xit", CM_EXIT, 0, {}}}},
-                           {"&Window", 0, 0, {{"&Tile", CM_TILECHILDREN, 0, {}},
-                                              {"Close &all", CM_CLOSECHILDREN, 0, {}}}}});
+            "OWLMDITEST",
+            {{"&File", 0, 0, {{"E&xit", CM_EXIT, 0, {}}}},
+             {"&Window",
+              0,
+              0,
+              {{"&Tile", CM_TILECHILDREN, 0, {}}, {"Close &all", CM_CLOSECHILDREN, 0, {}}}}});
         frame = new TFrame();
         ASSERT_TRUE(frame->Create());
         ASSERT_NE(frame->ClientWnd, nullptr);
@@ -82,8 +85,7 @@ TEST_F(MdiTest, ActiveChildFollowsActivation) {
     EXPECT_EQ(frame->ActiveChild, a);
     TDocument* b = MakeChild("B");
     EXPECT_EQ(frame->ActiveChild, b);
-    SendMessage(frame->ClientWnd->HWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->HWindow),
-                0);
+    SendMessage(frame->ClientWnd->HWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->HWindow), 0);
     EXPECT_EQ(frame->ActiveChild, a);
     delete a;
     EXPECT_EQ(frame->ActiveChild, b);

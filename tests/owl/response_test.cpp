@@ -19,7 +19,7 @@ std::string Words(const TMessage& msg) {
 }
 
 class TBaseWin : public TWindow {
-public:
+  public:
     explicit TBaseWin(TWindowsObject* parent) : TWindow(parent, "Base") {
         Attr.X = 10;
         Attr.Y = 10;
@@ -39,7 +39,7 @@ DEFINE_RESPONSE_TABLE(TBaseWin, TWindow, owl::Respond<&TBaseWin::WMUser>(WM_USER
                       owl::Respond<&TBaseWin::CMOpen>(CM_FIRST + 10));
 
 class TDerivedWin : public TBaseWin {
-public:
+  public:
     TDerivedWin() : TBaseWin(nullptr) {}
     void WMUser(TMessage&) { calls.push_back("derived user"); }
     void CMSave(TMessage&) { calls.push_back("derived save"); }
@@ -52,7 +52,7 @@ DEFINE_RESPONSE_TABLE(TDerivedWin, TBaseWin, owl::Respond<&TDerivedWin::WMUser>(
 
 // A child window standing for a control with id 5 that answers notification code 3 itself.
 class TNotifier : public TWindow {
-public:
+  public:
     explicit TNotifier(TWindowsObject* parent) : TWindow(parent, "") {
         Attr.Id = 5;
         Attr.X = 0;
@@ -67,7 +67,7 @@ DEFINE_RESPONSE_TABLE(TNotifier, TWindow, owl::Respond<&TNotifier::NFThree>(NF_F
 
 // Maps WM_COMMAND itself; passes commands on to the library only when asked to.
 class TCatchAll : public TWindow {
-public:
+  public:
     TCatchAll() : TWindow(nullptr, "Catch") {}
     bool passOn = false;
     void WMCommand(TMessage& msg) {
@@ -83,7 +83,7 @@ DEFINE_RESPONSE_TABLE(TCatchAll, TWindow, owl::Respond<&TCatchAll::WMCommand>(WM
                       owl::Respond<&TCatchAll::CMOpen>(CM_FIRST + 10));
 
 class ResponseTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         calls.clear();

@@ -12,7 +12,7 @@
 namespace {
 
 class TScrolled : public TWindow {
-public:
+  public:
     TScrolled() : TWindow(nullptr, "Scrolled") {
         Attr.Style |= WS_HSCROLL | WS_VSCROLL;
         Attr.X = 0;
@@ -32,7 +32,7 @@ public:
 };
 
 class ScrollerTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         window = std::make_unique<TScrolled>();
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(ScrollerTest, RangesAndPositionsAreClamped) {
     struct Case {
-        long xRange, yRange, x, y;            // SetRange, then ScrollTo
+        long xRange, yRange, x, y;  // SetRange, then ScrollTo
         long wantXRange, wantYRange, wantX, wantY;
     };
     const Case cases[] = {
@@ -94,10 +94,14 @@ TEST_F(ScrollerTest, ScrollMessagesMoveThePosition) {
         long want;  // from position 500
     };
     const Case cases[] = {
-        {SB_LINERIGHT, 0, 501},          {SB_LINELEFT, 0, 499},
-        {SB_PAGERIGHT, 0, 500 + s->XPage}, {SB_PAGELEFT, 0, 500 - s->XPage},
-        {SB_LEFT, 0, 0},                 {SB_RIGHT, 0, 1000},
-        {SB_THUMBPOSITION, 321, 321},    {SB_THUMBTRACK, 123, 123},
+        {SB_LINERIGHT, 0, 501},
+        {SB_LINELEFT, 0, 499},
+        {SB_PAGERIGHT, 0, 500 + s->XPage},
+        {SB_PAGELEFT, 0, 500 - s->XPage},
+        {SB_LEFT, 0, 0},
+        {SB_RIGHT, 0, 1000},
+        {SB_THUMBPOSITION, 321, 321},
+        {SB_THUMBTRACK, 123, 123},
         {SB_ENDSCROLL, 0, 500},
     };
     for (const Case& c : cases) {
