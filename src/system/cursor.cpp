@@ -152,6 +152,19 @@ CursorImage Overlay(const CursorImage& a, const CursorImage& b) {
     return out;
 }
 
+// The image moved right by dx and down by dy (both >= 0); what leaves the square is lost.
+CursorImage Shifted(const CursorImage& img, int dx, int dy) {
+    CursorImage out = img;
+    std::fill(out.pixels.begin(), out.pixels.end(), CursorImage::Transparent);
+    for (int y = 0; y + dy < img.height; ++y) {
+        for (int x = 0; x + dx < img.width; ++x) {
+            out.pixels[std::size_t(y + dy) * img.width + x + dx] =
+                img.pixels[std::size_t(y) * img.width + x];
+        }
+    }
+    return out;
+}
+
 // ---- The cursor table ---------------------------------------------------------------------
 std::unordered_map<std::uintptr_t, CursorObject>& Cursors() {
     static std::unordered_map<std::uintptr_t, CursorObject> cursors;
@@ -188,24 +201,8 @@ CursorObject BuiltIn(int id) {
         case 32645:
             return {ns, "sizens", true};
         case 32646: {
-            // Both arrows crossing at the middle of the west-east one.
-            CursorImage shifted = ns;
-            std::fill(shifted.pixels.begin(), shifted.pixels.end(), CursorImage::Transparent);
-            for (int y = 0; y < 21; ++y) {
-                for (int x = 0; x < 9; ++x) {
-                    shifted.pixels[std::size_t(y) * kCursorSize + x + 6] =
-                        ns.pixels[std::size_t(y) * kCursorSize + x];
-                }
-            }
-            CursorImage weLow = we;
-            std::fill(weLow.pixels.begin(), weLow.pixels.end(), CursorImage::Transparent);
-            for (int y = 0; y < 9; ++y) {
-                for (int x = 0; x < 21; ++x) {
-                    weLow.pixels[std::size_t(y + 6) * kCursorSize + x] =
-                        we.pixels[std::size_t(y) * kCursorSize + x];
-                }
-            }
-            CursorImage all = Overlay(shifted, weLow);
+            // Both arrows crossing at their middles.
+            CursorImage all = Overlay(Shifted(ns, 6, 0), Shifted(we, 0, 6));
             all.hotX = all.hotY = 10;
             return {all, "sizeall", true};
         }

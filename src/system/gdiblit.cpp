@@ -17,9 +17,6 @@ using namespace sys::gdi;
 
 namespace {
 
-// Largest width and height of a device-independent bitmap we draw.
-constexpr LONG kMaxDibSide = 1 << 16;
-
 // A ternary raster operation: bit 4p + 2s + d of the operation's index byte is the result for
 // pattern bit p, source bit s and destination bit d.
 std::uint32_t ApplyRop3(unsigned index, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
@@ -143,8 +140,8 @@ std::array<std::uint32_t, 256> ColorTable(const Target& t, const DC& d, const BI
 bool DibHeaderUsable(const BITMAPINFOHEADER& h) {
     const WORD bits = h.biBitCount;
     return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biCompression == BI_RGB && h.biWidth > 0 &&
-           h.biWidth <= kMaxDibSide && h.biHeight != 0 && h.biHeight >= -kMaxDibSide &&
-           h.biHeight <= kMaxDibSide && (bits == 1 || bits == 4 || bits == 8 || bits == 24);
+           h.biWidth <= sys::kMaxDibSide && h.biHeight != 0 && h.biHeight >= -sys::kMaxDibSide &&
+           h.biHeight <= sys::kMaxDibSide && (bits == 1 || bits == 4 || bits == 8 || bits == 24);
 }
 
 std::uint32_t DibPixel(const BYTE* row, int x, int bits, const std::array<std::uint32_t, 256>& lut,

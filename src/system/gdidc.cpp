@@ -70,8 +70,12 @@ Target ScreenTarget(DC& dc) {
     if (!c.valid || c.layout != layout || c.clipVersion != dc.clipVersion ||
         c.surface != screen.pixels() || c.width != screen.width() || c.height != screen.height()) {
         RebuildScreenClip(dc, screen);
-        c = DC::Cache{true,           layout,          dc.clipVersion, screen.pixels(),
-                      screen.width(), screen.height(), c.origin,       std::move(c.clip)};
+        c.valid = true;
+        c.layout = layout;
+        c.clipVersion = dc.clipVersion;
+        c.surface = screen.pixels();
+        c.width = screen.width();
+        c.height = screen.height();
     }
     Target t;
     t.pixels = screen.pixels();

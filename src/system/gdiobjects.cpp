@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "system/gdi.h"
@@ -139,11 +140,18 @@ int BitmapRowBytes(const Bitmap& b) {
 
 HBITMAP NewBitmap(int width, int height, bool mono) {
     assert(width >= 0 && height >= 0 && "CreateBitmap: a negative size was passed");
+    if (width > sys::kMaxBitmapSide || height > sys::kMaxBitmapSide) {
+        return nullptr;
+    }
     auto b = std::make_unique<Bitmap>();
     b->width = width;
     b->height = height;
     b->mono = mono;
-    b->pixels.assign(std::size_t(width) * std::size_t(height), 0);
+    try {
+        b->pixels.assign(std::size_t(width) * std::size_t(height), 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     return static_cast<HBITMAP>(AddObject(std::move(b)));
 }
 
@@ -199,9 +207,8 @@ BOOL DeleteObject(HGDIOBJ obj) {
     if (!o || o->stock) {
         return FALSE;
     }
-    if (o->kind == Kind::Bitmap) {
-        assert(static_cast<Bitmap*>(o)->selections == 0 &&
-               "DeleteObject: the bitmap is still selected into a device context");
+    if (o->kind == Kind::Bitmap && static_cast<Bitmap*>(o)->selections > 0) {
+        return FALSE;  // still selected into a device context
     }
     Objects().erase(reinterpret_cast<std::uintptr_t>(obj));
     return TRUE;
@@ -297,7 +304,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     assert((mono || (planes == 1 && bitsPerPixel == 32)) &&
            "CreateBitmap: only 1-bit monochrome and 32-bit colour bitmaps are made");
     HBITMAP b = NewBitmap(width, height, mono);
-    if (bits) {
+    if (b && bits) {
         auto* bm = Find<Bitmap>(b, Kind::Bitmap);
         SetBitmapBits(b, DWORD(BitmapRowBytes(*bm) * height), bits);
     }

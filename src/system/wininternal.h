@@ -24,6 +24,9 @@ Region VisibleRegion(HWND hwnd, bool wholeWindow);
 // Screen position of the client area's origin, and of the window's top-left corner.
 POINT ClientOrigin(HWND hwnd);
 POINT WindowOrigin(HWND hwnd);
+// Marks a top-level window (the MDI frame) as following the screen: it is moved to fill the
+// screen now and whenever the screen changes size.
+void SetFollowsScreen(HWND hwnd, bool follows = true);
 // Changes whenever any window is created, destroyed, moved, sized, shown, hidden or
 // reordered, so device contexts can cache their clipping.
 std::uint64_t LayoutGeneration();

@@ -208,6 +208,8 @@ TEST_F(Gdi, MonochromeCursorMasksPackRowsToSixteenBits) {
     HBITMAP colour = CreateCompatibleBitmap(screen, 4, 4);
     GetObject(colour, sizeof info, &info);
     EXPECT_EQ(info.bmBitsPixel, 32);
+    EXPECT_FALSE(DeleteObject(bmp)) << "a selected bitmap stays alive";
+    EXPECT_EQ(CreateCompatibleBitmap(screen, sys::kMaxBitmapSide + 1, 1), nullptr);
     SelectObject(dc, old);
     DeleteDC(dc);
     for (HBITMAP b : {bmp, compatible, colour}) {
