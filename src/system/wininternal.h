@@ -70,7 +70,9 @@ Region ScreenDCClip(HDC dc);
 
 // A command that a module outside the driver core adds, such as `menu` or `box`. args are the
 // words after the command name, quotes removed. Returns an empty string on success or an error
-// text (the driver then prints `error: TEXT` and ends with status 3).
+// text (the driver then prints `error: TEXT` and ends with status 3). A command that makes
+// input queues it with sys::DriverQueueInput (driver.h), so that the program gets it one record
+// per idle point, as a person's.
 using DriverCommand = std::function<std::string(const std::vector<std::string>& args)>;
 // Registers a command; call it from a module's static initialisation:
 //   static const bool registered = sys::RegisterDriverCommand("box", &BoxCommand);
