@@ -105,10 +105,11 @@ HWND TWindow::CreateAsMDIChild() {
     cs.szClass = GetClassName();
     cs.szTitle = Title.c_str();
     cs.hOwner = owl::AppInstance();
+    // As for overlapped windows, a default x or width stands for both coordinates.
     cs.x = Attr.X;
-    cs.y = Attr.Y;
+    cs.y = Attr.X == CW_USEDEFAULT ? CW_USEDEFAULT : Attr.Y;
     cs.cx = Attr.W;
-    cs.cy = Attr.H;
+    cs.cy = Attr.W == CW_USEDEFAULT ? CW_USEDEFAULT : Attr.H;
     cs.style = Attr.Style;
     cs.lParam = reinterpret_cast<LPARAM>(Attr.Param);
     LRESULT r = SendMessage(client->HWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&cs));

@@ -43,13 +43,11 @@ class MdiTest : public HeadlessTest {
         childrenDeleted = 0;
         framesDeleted = 0;
         commands.clear();
-        sys::RegisterMenuResource(
-            "OWLMDITEST",
-            {{"&File", 0, 0, {{"E&xit", CM_EXIT, 0, {}}}},
-             {"&Window",
-              0,
-              0,
-              {{"&Tile", CM_TILECHILDREN, 0, {}}, {"Close &all", CM_CLOSECHILDREN, 0, {}}}}});
+        using Item = sys::MenuItemTemplate;
+        sys::RegisterMenuResource("OWLMDITEST",
+                                  {Item("&File", {Item("E&xit", CM_EXIT)}),
+                                   Item("&Window", {Item("&Tile", CM_TILECHILDREN),
+                                                    Item("Close &all", CM_CLOSECHILDREN)})});
         frame = new TFrame();
         ASSERT_TRUE(frame->Create());
         ASSERT_NE(frame->ClientWnd, nullptr);

@@ -22,23 +22,15 @@ constexpr int kGridSize = 640;  // pixels of the grid picture, both ways
 constexpr int kGridStep = 40;
 
 inline void RegisterResources() {
+    using Item = sys::MenuItemTemplate;
     sys::RegisterMenuResource(
         "OWLDEMO",
-        {{"&File",
-          0,
-          0,
-          {{"&Notes window", CM_NOTES, 0, {}},
-           {"&Grid window", CM_GRID, 0, {}},
-           {"", 0, MF_SEPARATOR, {}},
-           {"E&xit\tAlt+F4", CM_EXIT, 0, {}}}},
-         {"&Window",
-          0,
-          0,
-          {{"&Tile", CM_TILECHILDREN, 0, {}},
-           {"&Cascade", CM_CASCADECHILDREN, 0, {}},
-           {"Arrange &icons", CM_ARRANGEICONS, 0, {}},
-           {"Close &all", CM_CLOSECHILDREN, 0, {}}}},
-         {"&Help", 0, 0, {{"&About...", CM_ABOUT, 0, {}}}}});
+        {Item("&File", {Item("&Notes window", CM_NOTES), Item("&Grid window", CM_GRID),
+                        Item::Separator(), Item("E&xit\tAlt+F4", CM_EXIT)}),
+         Item("&Window",
+              {Item("&Tile", CM_TILECHILDREN), Item("&Cascade", CM_CASCADECHILDREN),
+               Item("Arrange &icons", CM_ARRANGEICONS), Item("Close &all", CM_CLOSECHILDREN)}),
+         Item("&Help", {Item("&About...", CM_ABOUT)})});
     DialogTemplate about;
     about.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     about.x = 40;
@@ -54,7 +46,7 @@ inline void RegisterResources() {
 
 // A child that shows a few lines of text.
 class TNotesWindow : public TWindow {
-public:
+  public:
     TNotesWindow(TMDIFrame* frame, int number) : TWindow(frame, nullptr) {
         Title = "Notes " + std::to_string(number);
     }
@@ -74,7 +66,7 @@ public:
 
 // A child with scroll bars over a picture larger than itself.
 class TGridWindow : public TWindow {
-public:
+  public:
     TGridWindow(TMDIFrame* frame, int number) : TWindow(frame, nullptr) {
         Title = "Grid " + std::to_string(number);
         Attr.Style |= WS_HSCROLL | WS_VSCROLL;
@@ -100,7 +92,7 @@ public:
 };
 
 class TAboutDialog : public TDialog {
-public:
+  public:
     explicit TAboutDialog(TWindowsObject* parent) : TDialog(parent, "OWLDEMOABOUT") {
         Text = new TStatic(this, ID_ABOUTTEXT, 40);
     }
@@ -109,7 +101,7 @@ public:
 };
 
 class TDemoFrame : public TMDIFrame {
-public:
+  public:
     TDemoFrame() : TMDIFrame("Owl Demo", "OWLDEMO") { ChildMenuPos = 1; }
     void CMNotes(TMessage&) { GetApplication()->MakeWindow(new TNotesWindow(this, ++made)); }
     void CMGrid(TMessage&) { GetApplication()->MakeWindow(new TGridWindow(this, ++made)); }
@@ -124,7 +116,7 @@ inline DEFINE_RESPONSE_TABLE(TDemoFrame, TMDIFrame,
                              owl::Respond<&TDemoFrame::CMAbout>(CM_FIRST + CM_ABOUT));
 
 class TDemoApp : public TApplication {
-public:
+  public:
     TDemoApp() : TApplication("Owl Demo", nullptr, nullptr, nullptr, SW_SHOW) {}
     void InitMainWindow() override {
         RegisterResources();
