@@ -113,6 +113,7 @@ TEST_F(ApplicationTest, MakeWindowFailureReportsAndDeletesTheObject) {
     for (auto fault : {TFragile::Fault::Status, TFragile::Fault::CreateRefused}) {
         deleted = 0;
         sys::ClearRecordedBoxes();
+        sys::QueueBoxAnswer(IDOK);
         EXPECT_EQ(app->MakeWindow(new TFragile(fault)), nullptr);
         EXPECT_EQ(deleted, 1);
         ASSERT_EQ(sys::RecordedBoxes().size(), 1u);
@@ -145,6 +146,7 @@ TEST_F(ApplicationTest, ExecDialogReturnsTheResultAndDeletesTheDialog) {
 }
 
 TEST_F(ApplicationTest, ExecDialogOfAMissingTemplateReportsAndDeletes) {
+    sys::QueueBoxAnswer(IDOK);
     EXPECT_EQ(app->ExecDialog(new TScripted(nullptr, "NO SUCH DIALOG", {}, true)), -1);
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(sys::RecordedBoxes().size(), 1u);
