@@ -8,6 +8,13 @@
 
 #include "system/wintypes.h"
 
+namespace sys {
+// Largest side of a bitmap CreateBitmap / CreateCompatibleBitmap make (larger: null).
+constexpr int kMaxBitmapSide = 16384;
+// Largest width and height of a device-independent bitmap SetDIBitsToDevice draws.
+constexpr long kMaxDibSide = 65536;
+}  // namespace sys
+
 // ---- Device contexts ----------------------------------------------------------------------
 HDC GetDC(HWND hwnd);        // client area of hwnd; GetDC(0): the whole screen
 HDC GetWindowDC(HWND hwnd);  // the whole window, frame included
@@ -46,6 +53,8 @@ HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+// Monochrome (1 plane, 1 bit) or colour (1 plane, 32 bits) bitmaps; bits, when given, are rows as
+// GetBitmapBits returns them. Null when a side exceeds kMaxBitmapSide or memory runs out.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 LONG GetBitmapBits(HBITMAP bmp, LONG bytes, void* bits);  // rows of (width+15)/16*2 bytes for 1 bpp

@@ -26,6 +26,9 @@ const std::vector<RecordedBox>& RecordedBoxes();
 void ClearRecordedBoxes();
 // Answers for the next boxes shown without a presenter (or in tests), oldest first.
 void QueueBoxAnswer(int answer);
+// How many queued answers are still waiting, and dropping them (a test's clean-up).
+int QueuedBoxAnswerCount();
+void ClearBoxAnswers();
 // The style as its names joined by '|', e.g. "MB_OKCANCEL|MB_ICONEXCLAMATION" or "MB_OK".
 std::string BoxStyleName(UINT style);
 // The modal box: set by the dialog module. Returns the answer (IDOK, IDCANCEL ...).

@@ -375,6 +375,16 @@ enum : DWORD {
 // pair means something only for controls (children), the second only for windows with a
 // caption.
 
+// Extended styles (the exStyle of CreateWindowEx, GWL_EXSTYLE).
+enum : DWORD {
+    // The window does not hide the siblings below it: when the visible part of a sibling lower
+    // in z-order is worked out, this window is not taken away from it. Group boxes and statics
+    // set it on themselves, so the controls a group box frames (or a text lying over a
+    // bordered static) still show, as they did on the platform where siblings never clipped
+    // each other.
+    WS_EX_TRANSPARENT = 0x00000020,
+};
+
 enum : DWORD {
     DS_ABSALIGN = 0x01,
     DS_SYSMODAL = 0x02,

@@ -1,0 +1,99 @@
+// The computations behind the spectrum windows, as plain functions over arrays.
+//
+// A complex picture is w x h prcomplex samples, stored bottom-up like the pixel rows: the
+// sample shown at (x, y) (y = 0 the top row) has the index (h - 1 - y) * w + x. A bitmap
+// picture's rows are `stride` bytes, also bottom-up. The window methods lock their blocks once
+// and call these; each long loop reports through a Progress once per row or column and stops
+// before the next one when the user has cancelled.
+//
+// Arithmetic: samples are IEEE single floats; intermediate values are formed in double and
+// rounded to float whenever a value is stored (see miscfunc.h).
+#pragma once
+
+#include <functional>
+
+#include "system/wintypes.h"
+#include "tarvik/miscfunc.h"
+
+namespace tarvik {
+
+// What a long loop reports to (the progress dialog, or nothing in tests).
+class Progress {
+  public:
+    virtual ~Progress() = default;
+    virtual void SetText(const char* text) = 0;
+    // Shows the percentage and polls Cancel: false means "stop before this row".
+    virtual bool Step(long percent) = 0;
+};
+
+// Percentage of index i of a loop whose last index is last, in a run of `passes` equal passes of
+// which this is pass number `pass` (0-based): i * 100 / (passes * last) + pass * 100 / passes, in
+// 32-bit integer arithmetic. A loop with a single index (last = 0) reports the end of its pass.
+long PassPercent(long i, long last, int pass = 0, int passes = 1);
+
+// Sample index of display position (x, y).
+inline long SampleIndex(int x, int y, int w, int h) {
+    return long(h - 1 - y) * w + x;
+}
+
+// Grey values into samples: sample (x, y) = table[grey], its real part negated where x + y is odd
+// when centred. Returns false when cancelled.
+bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* table,
+                             prcomplex* samples, int w, int h, bool centred, Progress& progress);
+
+enum class TransformResult { Done, Cancelled, KernelFailed };
+// The two-dimensional transform in place: every stored row (transformed and multiplied by w),
+// then every column. a and b are scratch arrays of w samples. Sends "Transforming columns.."
+// between the passes (the caller sends the first text).
+TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prcomplex* b,
+                            Progress& progress);
+
+// Negates every imaginary part. Returns false when cancelled.
+bool ConjugateRows(prcomplex* samples, int w, int h, Progress& progress);
+
+// One grey value of the inverse path: the real part divided by w^4, rounded half up, wrapped to
+// 8 bits (no clamping).
+BYTE GreyFromInverse(float v, float divisor);
+// The grey values of an inverse transform into the pixel rows. Returns false when cancelled.
+bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
+                             bool centred, Progress& progress);
+
+// log10(|z| + 1) as a float.
+float LogAmplitude(const prcomplex& z);
+// Searches the smallest and largest log amplitude (rows reported 0..50). false when cancelled.
+bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
+                        Progress& progress);
+// The factor that spreads [fMin, fMax] over 0..255, as a float; 0 when the range is empty, which
+// leaves a uniform black image.
+float AmplitudeScale(float fMin, float fMax);
+// Plots the grey image of the amplitudes; rows reported 50..100 after a range search, else 0..100.
+bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
+                       float fMin, float fMax, bool afterSearch, Progress& progress);
+
+// Filters. kind is the filter command number (400..406).
+enum FilterKind {
+    kLowpass = 400,
+    kHighpass = 401,
+    kBandpass = 402,
+    kBandstop = 403,
+    kButterworthLow = 404,
+    kButterworthHigh = 405,
+    kFreehand = 406,
+};
+// Distance of sample (x, y) from the centre point ((w - 1) / 2, (h - 1) / 2), as a float.
+float CentreDistance(int x, int y, int w, int h);
+// Whether an ideal kind removes a sample at distance d.
+bool IdealRemoves(int kind, float d, int r1, int r2);
+// The factor of a Butterworth kind at distance d (r = nRadius1 as a float).
+float ButterworthFactor(int kind, float d, float r);
+// Runs a filter over the samples. isMarked(x, y) tells the freehand kind which samples the user
+// painted; removed(x, y) is called for every removed sample after it has been zeroed in samples
+// and its grey value set to 0 in pixels. Returns false when cancelled.
+struct FilterCallbacks {
+    std::function<bool(int x, int y)> isMarked;
+    std::function<void(int x, int y)> removed;
+};
+bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
+                int h, const FilterCallbacks& callbacks, Progress& progress);
+
+}  // namespace tarvik
