@@ -332,15 +332,17 @@ HWND MakeDialogWindow(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM 
     return dialog;
 }
 
+// The dialog paints before its controls take the focus: a control that repaints on getting
+// the focus must not be painted over by the dialog's first paint.
 void ShowDialogWindow(HWND dialog) {
-    ShowWindow(dialog, SW_SHOW);
+    ShowWindow(dialog, SW_SHOWNOACTIVATE);
+    UpdateWindow(dialog);
     SetActiveWindow(dialog);
     DialogState* s = FindDialogState(dialog);
     HWND focus = GetFocus();
     if (s && !(focus && IsChild(dialog, focus))) {
         RestoreFocus(dialog, s);
     }
-    UpdateWindow(dialog);
 }
 
 // The modal loop. WM_ENTERIDLE goes to the owner once each time the queue runs dry; then the

@@ -72,9 +72,11 @@ TEST_F(MessageBoxTest, OwnerIsDisabledWhileTheBoxIsUpAndGetsIdleMessages) {
 
 TEST_F(MessageBoxTest, QueuedAnswersNeedNoBox) {
     sys::QueueBoxAnswer(IDCANCEL);
-    Shown shown = Show("echo done", "Text", MB_OKCANCEL);
+    Shown shown = Show("", "Text", MB_OKCANCEL);
     EXPECT_EQ(shown.answer, IDCANCEL);
-    EXPECT_EQ(shown.out.lines, Lines({"done"}));
+    EXPECT_TRUE(shown.out.lines.empty());
+    EXPECT_EQ(sys::RecordedBoxes().size(), 1u);
+    EXPECT_EQ(sys::TopmostDialog(), nullptr);
 }
 
 TEST_F(MessageBoxTest, BoxCommandNeedsABox) {
