@@ -83,11 +83,6 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     return IDOK;
 }
 
-// Stands in until the window manager provides the real active window.
-__attribute__((weak)) HWND GetActiveWindow() {
-    return nullptr;
-}
-
 void MessageBeep(UINT) {}
 
 namespace sys {

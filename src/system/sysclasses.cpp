@@ -1,4 +1,5 @@
 // The layer's own window classes, registered once before the first window is made.
+#include "system/controls.h"
 #include "system/wininternal.h"
 
 namespace sys {
@@ -9,6 +10,7 @@ void RegisterSystemClasses() {
         return;
     }
     done = true;
+    RegisterControlClasses();
     // Each module that defines window classes adds its registration call here, e.g.
     // RegisterControlClasses(), RegisterDialogClasses(), RegisterMdiClasses().
 }

@@ -24,6 +24,9 @@ Region VisibleRegion(HWND hwnd, bool wholeWindow);
 // Screen position of the client area's origin, and of the window's top-left corner.
 POINT ClientOrigin(HWND hwnd);
 POINT WindowOrigin(HWND hwnd);
+// Marks a top-level window (the MDI frame) as following the screen: it is moved to fill the
+// screen now and whenever the screen changes size.
+void SetFollowsScreen(HWND hwnd, bool follows = true);
 // Changes whenever any window is created, destroyed, moved, sized, shown, hidden or
 // reordered, so device contexts can cache their clipping.
 std::uint64_t LayoutGeneration();
@@ -67,7 +70,9 @@ Region ScreenDCClip(HDC dc);
 
 // A command that a module outside the driver core adds, such as `menu` or `box`. args are the
 // words after the command name, quotes removed. Returns an empty string on success or an error
-// text (the driver then prints `error: TEXT` and ends with status 3).
+// text (the driver then prints `error: TEXT` and ends with status 3). A command that makes
+// input queues it with sys::DriverQueueInput (driver.h), so that the program gets it one record
+// per idle point, as a person's.
 using DriverCommand = std::function<std::string(const std::vector<std::string>& args)>;
 // Registers a command; call it from a module's static initialisation:
 //   static const bool registered = sys::RegisterDriverCommand("box", &BoxCommand);

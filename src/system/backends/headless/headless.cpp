@@ -1,17 +1,13 @@
 // The headless back-end: no display. The screen is only a surface in memory; input comes from
 // the script driver, which runs its next step whenever the program waits with nothing to do.
+#include <cassert>
+
 #include "system/backend.h"
+#include "system/driver.h"
 #include "system/input.h"
+#include "system/wininternal.h"
 
 namespace sys {
-
-// Set by the script driver: runs at an idle point and queues the input of its next step.
-// Returns false when it has nothing more to give.
-using IdleHandler = bool (*)();
-IdleHandler& HeadlessIdleHandler() {
-    static IdleHandler handler = nullptr;
-    return handler;
-}
 
 namespace {
 
@@ -19,12 +15,16 @@ class HeadlessBackend final : public Backend {
   public:
     void Present(const Screen&, const RECT&) override {}
     void Poll() override {}
-    bool Wait(int) override {
+    bool Wait(int timeoutMs) override {
         if (HaveInput()) {
             return true;
         }
-        IdleHandler handler = HeadlessIdleHandler();
-        return handler && handler() && HaveInput();
+        // Nothing but a script can ever bring input here, so waiting without limit and
+        // without one would never end.
+        assert((timeoutMs >= 0 || DriverActive()) &&
+               "the program waits for input headless with no script running: "
+               "drive it with sys::RunScript or sys::BeginScript");
+        return DriverIdle() && HaveInput();
     }
     void SetCursor(const CursorImage*) override {}
     void SetTitle(const char*) override {}

@@ -1,0 +1,359 @@
+// The SDL2 back-end: a resizable host window whose inside is the screen, each screen pixel
+// shown as scale x scale host pixels. SDL's events become raw input records; the window
+// manager does the rest. This is the only file that includes SDL.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "system/backend.h"
+#include "system/driver.h"
+#include "system/input.h"
+#include "system/sysinit.h"
+#include "system/wininternal.h"
+
+namespace sys {
+
+namespace {
+
+// The screen's pixels are 0x00RRGGBB words, which is SDL's RGB888 (X8R8G8B8) format.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_RGB888;
+
+struct KeyMap {
+    SDL_Keycode key;
+    int vk;
+};
+
+constexpr KeyMap kKeys[] = {
+    {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_TAB, VK_TAB},       {SDLK_BACKSPACE, VK_BACK},  {SDLK_SPACE, VK_SPACE},
+    {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},   {SDLK_HOME, VK_HOME},
+    {SDLK_END, VK_END},       {SDLK_PAGEUP, VK_PRIOR},    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_LEFT, VK_LEFT},     {SDLK_RIGHT, VK_RIGHT},     {SDLK_UP, VK_UP},
+    {SDLK_DOWN, VK_DOWN},     {SDLK_LSHIFT, VK_SHIFT},    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},   {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},     {SDLK_F1, VK_F1},           {SDLK_F2, VK_F2},
+    {SDLK_F3, VK_F3},         {SDLK_F4, VK_F4},           {SDLK_F5, VK_F5},
+    {SDLK_F6, VK_F6},         {SDLK_F7, VK_F7},           {SDLK_F8, VK_F8},
+    {SDLK_F9, VK_F9},         {SDLK_F10, VK_F10},         {SDLK_F11, VK_F11},
+    {SDLK_F12, VK_F12},
+};
+
+int VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + int(key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return '0' + int(key - SDLK_0);
+    }
+    for (const KeyMap& k : kKeys) {
+        if (k.key == key) {
+            return k.vk;
+        }
+    }
+    return 0;
+}
+
+// The character a key record carries: only what SDL does not send as text input (control
+// characters and Ctrl+letter); printable characters arrive as text records of their own.
+std::uint32_t ControlChar(const SDL_Keysym& sym) {
+    if (sym.mod & KMOD_ALT) {
+        return 0;
+    }
+    if ((sym.mod & KMOD_CTRL) && sym.sym >= SDLK_a && sym.sym <= SDLK_z) {
+        return std::uint32_t(sym.sym - SDLK_a + 1);
+    }
+    switch (sym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return 13;
+        case SDLK_ESCAPE:
+            return 27;
+        case SDLK_TAB:
+            return 9;
+        case SDLK_BACKSPACE:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+// UTF-8 text input as Latin-1 characters (the program's text is 8-bit); others are dropped.
+void PostText(const char* utf8) {
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+    for (std::size_t i = 0; s[i];) {
+        std::uint32_t ch = 0;
+        if (s[i] < 0x80) {
+            ch = s[i++];
+        } else if ((s[i] & 0xE0) == 0xC0 && s[i + 1]) {
+            ch = ((s[i] & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
+            i += 2;
+        } else {
+            ++i;
+            continue;
+        }
+        if (ch >= 0x20 && ch <= 0xFF && ch != 0x7F) {
+            InputEvent e;
+            e.kind = InputEvent::Kind::Text;
+            e.ch = ch;
+            PostInput(e);
+        }
+    }
+}
+
+class SdlBackend final : public Backend {
+  public:
+    SdlBackend(SDL_Window* window, SDL_Renderer* renderer, int scale)
+        : window_(window), renderer_(renderer), scale_(scale) {}
+    ~SdlBackend() override {
+        if (cursor_) {
+            SDL_FreeCursor(cursor_);
+        }
+        if (texture_) {
+            SDL_DestroyTexture(texture_);
+        }
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    void Present(const Screen& screen, const RECT& changed) override;
+    void Poll() override;
+    bool Wait(int timeoutMs) override;
+    void SetCursor(const CursorImage* image) override;
+    void SetTitle(const char* title) override { SDL_SetWindowTitle(window_, title); }
+
+  private:
+    bool EnsureTexture(const Screen& screen);
+    void Translate(const SDL_Event& e);
+    void TranslateWindowEvent(const SDL_WindowEvent& e);
+    void PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button);
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0;
+    int textureH_ = 0;
+    int scale_;
+    SDL_Cursor* cursor_ = nullptr;
+    CursorImage shownCursor_;
+    bool cursorHidden_ = false;
+};
+
+// Makes the texture match the screen's size; true when it was (re)made and so needs all of it.
+bool SdlBackend::EnsureTexture(const Screen& screen) {
+    if (texture_ && textureW_ == screen.width() && textureH_ == screen.height()) {
+        return false;
+    }
+    if (texture_) {
+        SDL_DestroyTexture(texture_);
+    }
+    texture_ = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
+                                 screen.width(), screen.height());
+    textureW_ = screen.width();
+    textureH_ = screen.height();
+    return true;
+}
+
+void SdlBackend::Present(const Screen& screen, const RECT& changed) {
+    SDL_Rect area{changed.left, changed.top, changed.right - changed.left,
+                  changed.bottom - changed.top};
+    if (EnsureTexture(screen)) {
+        area = SDL_Rect{0, 0, screen.width(), screen.height()};
+    }
+    if (!texture_) {
+        return;
+    }
+    const std::uint32_t* first = screen.pixels() + std::size_t(area.y) * screen.width() + area.x;
+    SDL_UpdateTexture(texture_, &area, first, int(screen.width() * sizeof(std::uint32_t)));
+    SDL_Rect whole{0, 0, screen.width() * scale_, screen.height() * scale_};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &whole);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button) {
+    InputEvent e;
+    e.kind = kind;
+    e.x = x / scale_;
+    e.y = y / scale_;
+    e.button = button == SDL_BUTTON_RIGHT    ? InputEvent::Right
+               : button == SDL_BUTTON_MIDDLE ? InputEvent::Middle
+                                             : InputEvent::Left;
+    PostInput(e);
+}
+
+void SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& w) {
+    InputEvent e;
+    if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        e.kind = InputEvent::Kind::HostResize;
+        e.w = std::max(w.data1 / scale_, kMinScreenSide);
+        e.h = std::max(w.data2 / scale_, kMinScreenSide);
+        PostInput(e);
+    } else if (w.event == SDL_WINDOWEVENT_EXPOSED) {
+        e.kind = InputEvent::Kind::HostExpose;
+        PostInput(e);
+    } else if (w.event == SDL_WINDOWEVENT_CLOSE) {
+        e.kind = InputEvent::Kind::HostClose;
+        PostInput(e);
+    }
+}
+
+void SdlBackend::Translate(const SDL_Event& ev) {
+    InputEvent e;
+    switch (ev.type) {
+        case SDL_MOUSEMOTION:
+            PostMouse(InputEvent::Kind::MouseMove, ev.motion.x, ev.motion.y, 0);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            PostMouse(ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown
+                                                     : InputEvent::Kind::ButtonUp,
+                      ev.button.x, ev.button.y, ev.button.button);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            e.kind = ev.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+            e.vk = VirtualKey(ev.key.keysym.sym);
+            e.ch = ev.type == SDL_KEYDOWN ? ControlChar(ev.key.keysym) : 0;
+            if (e.vk) {
+                PostInput(e);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            PostText(ev.text.text);
+            break;
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(ev.window);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::Poll() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        Translate(e);
+    }
+}
+
+bool SdlBackend::Wait(int timeoutMs) {
+    Poll();
+    if (HaveInput()) {
+        return true;
+    }
+    // A script drives the program here as it does headless; the person's input still counts.
+    if (DriverActive()) {
+        return DriverIdle() && HaveInput();
+    }
+    Uint32 start = SDL_GetTicks();
+    while (!HaveInput()) {
+        int left = timeoutMs < 0 ? -1 : timeoutMs - int(SDL_GetTicks() - start);
+        if (timeoutMs >= 0 && left <= 0) {
+            return false;
+        }
+        SDL_Event e;
+        if ((left < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, left)) != 0) {
+            Translate(e);
+        }
+    }
+    return true;
+}
+
+// The four kinds of cursor pixel in host colours (ARGB). Inverting pixels cannot be shown by
+// a colour cursor; a fine checker of black and white stays visible on any background.
+Uint32 CursorColor(CursorImage::Pixel p, int x, int y) {
+    switch (p) {
+        case CursorImage::Black:
+            return 0xFF000000u;
+        case CursorImage::White:
+            return 0xFFFFFFFFu;
+        case CursorImage::Invert:
+            return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+        default:
+            return 0;
+    }
+}
+
+SDL_Cursor* MakeCursor(const CursorImage& image, int scale) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+        0, image.width * scale, image.height * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        return nullptr;
+    }
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                              std::size_t(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            int ix = x / scale, iy = y / scale;
+            row[x] = CursorColor(image.pixels[std::size_t(iy) * image.width + ix], ix, iy);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX * scale, image.hotY * scale);
+    SDL_FreeSurface(surface);
+    return cursor;
+}
+
+bool SameImage(const CursorImage& a, const CursorImage& b) {
+    return a.width == b.width && a.height == b.height && a.hotX == b.hotX && a.hotY == b.hotY &&
+           a.pixels == b.pixels;
+}
+
+void SdlBackend::SetCursor(const CursorImage* image) {
+    if (!image) {
+        SDL_ShowCursor(SDL_DISABLE);
+        cursorHidden_ = true;
+        return;
+    }
+    if (cursorHidden_) {
+        SDL_ShowCursor(SDL_ENABLE);
+        cursorHidden_ = false;
+    }
+    // WM_SETCURSOR sets the cursor on every mouse move: make a host cursor only on a change.
+    if (cursor_ && SameImage(*image, shownCursor_)) {
+        return;
+    }
+    if (image->pixels.size() != std::size_t(image->width) * image->height) {
+        return;
+    }
+    SDL_Cursor* made = MakeCursor(*image, scale_);
+    if (!made) {
+        return;
+    }
+    SDL_SetCursor(made);
+    if (cursor_) {
+        SDL_FreeCursor(cursor_);
+    }
+    cursor_ = made;
+    shownCursor_ = *image;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend(int scale) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    int w = HaveScreen() ? TheScreen().width() : kDefaultScreenWidth;
+    int h = HaveScreen() ? TheScreen().height() : kDefaultScreenHeight;
+    SDL_Window* window = SDL_CreateWindow("Tarvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          w * scale, h * scale, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "tarvik: cannot open a window: %s\n", SDL_GetError());
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return std::make_unique<SdlBackend>(window, renderer, scale);
+}
+
+}  // namespace sys

@@ -1,0 +1,30 @@
+// What the driver's source files share among themselves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "system/wintypes.h"
+
+namespace sys::driver {
+
+// The core command groups; each registers its commands once.
+void RegisterInputCommands();
+void RegisterWindowCommands();
+
+// Forgets where the driver last put the mouse (a new script starts).
+void ResetInputState();
+
+// The visible window whose caption begins with prefix: top-level windows topmost first, each
+// followed by its descendants that have a caption bar (MDI children). Null if there is none.
+HWND FindCaptionWindow(const std::string& prefix);
+
+// Makes every message loop end (in-process end of a script): posts WM_QUIT.
+void QuitLoops();
+// Removes the WM_QUIT messages QuitLoops left in the queue.
+void DropQuitMessages();
+
+// Joins words with single blanks (commands taking free text).
+std::string JoinWords(const std::vector<std::string>& words, std::size_t first);
+
+}  // namespace sys::driver

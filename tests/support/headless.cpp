@@ -1,0 +1,77 @@
+#include "support/headless.h"
+
+#include "system/backend.h"
+#include "system/msgbox.h"
+#include "system/screen.h"
+#include "system/window.h"
+
+namespace {
+
+void DestroyTopLevelWindows() {
+    std::vector<HWND> windows;
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        windows.push_back(h);
+    }
+    for (HWND h : windows) {
+        if (IsWindow(h)) {
+            DestroyWindow(h);
+        }
+    }
+}
+
+void DropMessages() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+void ClearQueues() {
+    sys::ClearInput();
+    sys::ClearRecordedBoxes();
+    sys::ClearBoxAnswers();
+}
+
+}  // namespace
+
+void HeadlessTest::SetUp() {
+    MakeScreen(kScreenWidth, kScreenHeight);
+    sys::SetBackend(sys::CreateHeadlessBackend());
+    ClearQueues();
+}
+
+void HeadlessTest::TearDown() {
+    DestroyTopLevelWindows();
+    DropMessages();
+    ClearQueues();
+}
+
+void HeadlessTest::MakeScreen(int width, int height) {
+    sys::CreateScreen(width, height);
+}
+
+sys::ScriptResult HeadlessTest::Run(const std::string& script) {
+    return sys::RunScript(script);
+}
+
+std::vector<std::string> HeadlessTest::RunOk(const std::string& script) {
+    sys::ScriptResult result = Run(script);
+    EXPECT_EQ(result.error, "") << "script:\n" << script;
+    return result.lines;
+}
+
+std::vector<std::string> HeadlessTest::Lines(std::initializer_list<const char*> lines) {
+    return std::vector<std::string>(lines.begin(), lines.end());
+}
+
+std::uint32_t HeadlessTest::Pixel(int x, int y) {
+    return sys::TheScreen().get(x, y);
+}
+
+std::vector<sys::InputEvent> HeadlessTest::TakeAllInput() {
+    std::vector<sys::InputEvent> out;
+    sys::InputEvent e;
+    while (sys::TakeInput(&e)) {
+        out.push_back(e);
+    }
+    return out;
+}

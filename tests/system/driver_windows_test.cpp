@@ -1,0 +1,156 @@
+// The script driver end to end: a small window driven by scripts through the window manager,
+// as `tarvik --headless --script` drives the program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "support/headless.h"
+#include "system/png.h"
+#include "system/screen.h"
+#include "system/window.h"
+
+namespace {
+
+struct Seen {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Seen> g_seen;
+// Set while F1 is down: whether the program idled (nothing queued) with the key held.
+bool g_f1HeldWhileIdle = false;
+
+LRESULT DemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+            g_seen.push_back({msg, wParam, lParam});
+            break;
+        default:
+            break;
+    }
+    if (msg == WM_KEYDOWN && wParam == VK_F1) {
+        g_f1HeldWhileIdle = !sys::HaveInput() && GetKeyState(VK_F1) < 0;
+    }
+    if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        PostQuitMessage(0);
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class DriverWindowsTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        static const bool registered = [] {
+            WNDCLASS wc;
+            wc.lpfnWndProc = &DemoProc;
+            wc.lpszClassName = "DriverDemo";
+            return RegisterClass(&wc) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        g_seen.clear();
+        demo_ = CreateWindow("DriverDemo", "Demo window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30,
+                             300, 200, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(demo_, nullptr);
+        SetActiveWindow(demo_);
+        SetFocus(demo_);
+        sys::RunUntilIdle();
+        origin_ = POINT{0, 0};
+        ClientToScreen(demo_, &origin_);
+    }
+
+    std::vector<Seen> Messages(UINT msg) const {
+        std::vector<Seen> out;
+        for (const Seen& s : g_seen) {
+            if (s.msg == msg) {
+                out.push_back(s);
+            }
+        }
+        return out;
+    }
+
+    HWND demo_ = nullptr;
+    POINT origin_;
+};
+
+TEST_F(DriverWindowsTest, WindowsListsGeometryAndState) {
+    RECT w, c;
+    GetWindowRect(demo_, &w);
+    GetClientRect(demo_, &c);
+    char want[200];
+    std::snprintf(want, sizeof want, "window \"Demo window\" 40 30 300 200 client %d %d %ld %ld",
+                  origin_.x, origin_.y, long(c.right), long(c.bottom));
+    std::vector<std::string> lines = RunOk("windows");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(0, std::string(want).size()), want);
+    EXPECT_NE(lines[0].find(" active"), std::string::npos);
+    ShowWindow(demo_, SW_HIDE);
+    EXPECT_TRUE(RunOk("windows").empty());
+}
+
+TEST_F(DriverWindowsTest, ClicksInAWindowUseItsClientCoordinates) {
+    RunOk("click 10 20 in \"Demo\"\nclick 5 6 right in \"Demo w\"\nclick 50 60");
+    std::vector<Seen> downs = Messages(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(LOWORD(downs[0].lParam), 10);
+    EXPECT_EQ(HIWORD(downs[0].lParam), 20);
+    EXPECT_EQ(LOWORD(downs[1].lParam), 50 - origin_.x);
+    EXPECT_EQ(HIWORD(downs[1].lParam), 60 - origin_.y);
+    ASSERT_EQ(Messages(WM_RBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(LOWORD(Messages(WM_RBUTTONDOWN)[0].lParam), 5);
+}
+
+TEST_F(DriverWindowsTest, KeysArriveAsKeyAndCharacterMessages) {
+    RunOk("key Ctrl+O\ntype \"aB\"");
+    std::vector<Seen> chars = Messages(WM_CHAR);
+    ASSERT_EQ(chars.size(), 3u);
+    EXPECT_EQ(chars[0].wParam, 15u);
+    EXPECT_EQ(chars[1].wParam, WPARAM('a'));
+    EXPECT_EQ(chars[2].wParam, WPARAM('B'));
+    std::vector<Seen> downs = Messages(WM_KEYDOWN);
+    ASSERT_GE(downs.size(), 2u);
+    EXPECT_EQ(downs[0].wParam, WPARAM(VK_CONTROL));
+    EXPECT_EQ(downs[1].wParam, WPARAM('O'));
+}
+
+TEST_F(DriverWindowsTest, AHeldKeyIsDownWhileTheProgramIdles) {
+    g_f1HeldWhileIdle = false;
+    RunOk("key F1");
+    EXPECT_TRUE(g_f1HeldWhileIdle);
+    EXPECT_GE(GetKeyState(VK_F1), 0) << "released at the end";
+}
+
+TEST_F(DriverWindowsTest, PixelAndSnapReadWhatTheScreenShows) {
+    sys::TheScreen().set(origin_.x + 3, origin_.y + 4, 0xFF8000);
+    EXPECT_EQ(RunOk("pixel 3 4 in \"Demo\""), Lines({"pixel #FF8000"}));
+    char want[32];
+    std::snprintf(want, sizeof want, "pixel #%06X", unsigned(Pixel(1, 1)));
+    EXPECT_EQ(RunOk("pixel 1 1"), Lines({want}));
+
+    std::string path = std::string(::testing::TempDir()) + "driver_snap.png";
+    RunOk("snap \"Demo\" \"" + path + "\"");
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(sys::ReadPng(path, &pixels, &w, &h, &error)) << error;
+    RECT c;
+    GetClientRect(demo_, &c);
+    EXPECT_EQ(w, c.right);
+    EXPECT_EQ(h, c.bottom);
+    EXPECT_EQ(pixels[std::size_t(4) * w + 3], 0xFF8000u);
+    std::remove(path.c_str());
+}
+
+TEST_F(DriverWindowsTest, WhenTheProgramEndsFirstTheRestIsNotRun) {
+    sys::ScriptResult result = Run("echo before\nkey Escape\necho after");
+    EXPECT_EQ(result.lines, Lines({"before"}));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(sys::ScriptEnded());
+}
+
+}  // namespace
