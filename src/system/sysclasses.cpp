@@ -1,5 +1,6 @@
 // The layer's own window classes, registered once before the first window is made.
 #include "system/controls.h"
+#include "system/dialog.h"
 #include "system/wininternal.h"
 
 namespace sys {
@@ -11,6 +12,7 @@ void RegisterSystemClasses() {
     }
     done = true;
     RegisterControlClasses();
+    RegisterDialogClasses();
     // Each module that defines window classes adds its registration call here, e.g.
     // RegisterControlClasses(), RegisterDialogClasses(), RegisterMdiClasses().
 }
