@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "support/headless.h"
+#include "system/cursor.h"
 #include "system/png.h"
 #include "system/screen.h"
 #include "system/window.h"
@@ -144,6 +145,20 @@ TEST_F(DriverWindowsTest, PixelAndSnapReadWhatTheScreenShows) {
     EXPECT_EQ(h, c.bottom);
     EXPECT_EQ(pixels[std::size_t(4) * w + 3], 0xFF8000u);
     std::remove(path.c_str());
+}
+
+TEST_F(DriverWindowsTest, CursorNamesBuiltInsAndDescribesMadeOnes) {
+    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    EXPECT_EQ(RunOk("cursor"), Lines({"cursor wait"}));
+    std::vector<BYTE> andMask(sys::kCursorSize * sys::kCursorSize / 8, 0xFF);
+    std::vector<BYTE> xorMask(andMask.size(), 0x00);
+    HCURSOR made = CreateCursor(nullptr, 3, 5, sys::kCursorSize, sys::kCursorSize, andMask.data(),
+                                xorMask.data());
+    ASSERT_NE(made, nullptr);
+    SetCursor(made);
+    EXPECT_EQ(RunOk("cursor"), Lines({"cursor custom 32 32 3 5"}));
+    SetCursor(previous);
+    DestroyCursor(made);
 }
 
 TEST_F(DriverWindowsTest, WhenTheProgramEndsFirstTheRestIsNotRun) {
