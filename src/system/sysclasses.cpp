@@ -1,6 +1,7 @@
 // The layer's own window classes, registered once before the first window is made.
 #include "system/controls.h"
 #include "system/dialog.h"
+#include "system/menu.h"
 #include "system/wininternal.h"
 
 namespace sys {
@@ -15,6 +16,7 @@ void RegisterSystemClasses() {
     RegisterDialogClasses();
     // Each module that defines window classes adds its registration call here, e.g.
     // RegisterControlClasses(), RegisterDialogClasses(), RegisterMdiClasses().
+    RegisterMenuModule();  // menu popups, MDICLIENT, the menu bar hooks
 }
 
 }  // namespace sys
