@@ -1,8 +1,8 @@
 // The standard file dialogs, "File Open" and "File Save As", on the host file system.
 //
 // The name field holds a file name or a pattern. The file list shows the files of the current
-// directory that match the pattern (ignoring case, as the names were matched on the original
-// platform), the directory list "[..]" and the subdirectories. OK with a directory changes
+// directory that match the pattern (ignoring case), the directory list "[..]" and the
+// subdirectories. OK with a directory changes
 // into it; OK with a pattern changes the pattern; OK with a name ends the dialog with the full
 // path, its case kept, the default extension added when the name has none.
 #include <unistd.h>

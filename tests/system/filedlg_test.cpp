@@ -135,6 +135,13 @@ TEST_F(FileDialogTest, ChoosingADirectoryChangesIntoIt) {
     EXPECT_EQ(sys::FileDialogDirectory(), root);
 }
 
+TEST_F(FileDialogTest, EnterWithADirectorySelectedGoesThere) {
+    // Tab to the directory list, select its last item ([sub]) and press Enter.
+    Outcome o =
+        RunDialog("key Tab\nkey Tab\nkey End\nkey Enter\nlists\nkey Escape", root + "/*.bmp");
+    EXPECT_EQ(o.out.lines, Lines({("dir " + root + "/sub").c_str(), "files c.bmp", "dirs [..]"}));
+}
+
 struct ChoiceCase {
     const char* typed;
     const char* chosen;  // relative to the tree's root
