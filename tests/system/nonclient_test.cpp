@@ -82,9 +82,13 @@ TEST_F(NonClientTest, CaptionBoxesMinimiseMaximiseAndDoubleClickRestores) {
 }
 
 TEST_F(NonClientTest, DoubleClickOnTheSystemMenuBoxCloses) {
+    // Without a menu module's system menu, which would take the first click itself.
+    sys::MenuBarHooks saved = sys::GetMenuBarHooks();
+    sys::SetMenuBarHooks(sys::MenuBarHooks{});
     Click(30, 30);
     Click(30, 30);
     sys::RunUntilIdle();
+    sys::SetMenuBarHooks(saved);
     EXPECT_EQ(Of(WM_CLOSE).size(), 1u);
     EXPECT_FALSE(IsWindow(w));
 }
