@@ -78,7 +78,7 @@ class TScripted : public TDialog {
     bool agrees_;
 };
 
-class ApplicationTest : public HeadlessTest {
+class OwlApplicationTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -99,7 +99,7 @@ class ApplicationTest : public HeadlessTest {
     std::unique_ptr<TApplication> app;
 };
 
-TEST_F(ApplicationTest, MakeWindowReturnsTheObjectWithItsWindowSetUp) {
+TEST_F(OwlApplicationTest, MakeWindowReturnsTheObjectWithItsWindowSetUp) {
     TWindowsObject* made = app->MakeWindow(new TFragile(TFragile::Fault::None));
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(IsWindow(made->HWindow));
@@ -109,7 +109,7 @@ TEST_F(ApplicationTest, MakeWindowReturnsTheObjectWithItsWindowSetUp) {
     EXPECT_EQ(deleted, 1);
 }
 
-TEST_F(ApplicationTest, MakeWindowFailureReportsAndDeletesTheObject) {
+TEST_F(OwlApplicationTest, MakeWindowFailureReportsAndDeletesTheObject) {
     for (auto fault : {TFragile::Fault::Status, TFragile::Fault::CreateRefused}) {
         deleted = 0;
         sys::ClearRecordedBoxes();
@@ -123,7 +123,7 @@ TEST_F(ApplicationTest, MakeWindowFailureReportsAndDeletesTheObject) {
     EXPECT_EQ(app->MakeWindow(nullptr), nullptr);
 }
 
-TEST_F(ApplicationTest, ExecDialogReturnsTheResultAndDeletesTheDialog) {
+TEST_F(OwlApplicationTest, ExecDialogReturnsTheResultAndDeletesTheDialog) {
     struct Case {
         std::vector<UINT> posts;
         bool agrees;
@@ -145,14 +145,14 @@ TEST_F(ApplicationTest, ExecDialogReturnsTheResultAndDeletesTheDialog) {
     }
 }
 
-TEST_F(ApplicationTest, ExecDialogOfAMissingTemplateReportsAndDeletes) {
+TEST_F(OwlApplicationTest, ExecDialogOfAMissingTemplateReportsAndDeletes) {
     sys::QueueBoxAnswer(IDOK);
     EXPECT_EQ(app->ExecDialog(new TScripted(nullptr, "NO SUCH DIALOG", {}, true)), -1);
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(sys::RecordedBoxes().size(), 1u);
 }
 
-TEST_F(ApplicationTest, ModelessDialogClosesAndIsDeletedOnCancel) {
+TEST_F(OwlApplicationTest, ModelessDialogClosesAndIsDeletedOnCancel) {
     auto* dialog = new TScripted(nullptr, "OWLTEST", {}, true);
     ASSERT_EQ(app->MakeWindow(dialog), dialog);
     HWND hwnd = dialog->HWindow;
@@ -162,7 +162,7 @@ TEST_F(ApplicationTest, ModelessDialogClosesAndIsDeletedOnCancel) {
     EXPECT_EQ(deleted, 1);
 }
 
-TEST_F(ApplicationTest, ChildObjectsAreDeletedWithTheirParentOnly) {
+TEST_F(OwlApplicationTest, ChildObjectsAreDeletedWithTheirParentOnly) {
     auto* parent = new TFragile(TFragile::Fault::None);
     ASSERT_EQ(app->MakeWindow(parent), parent);
     auto* dialog = new TScripted(parent, "OWLTEST", {}, true);

@@ -17,9 +17,9 @@ int CountContaining(const std::vector<std::string>& lines, const std::string& pa
     }));
 }
 
-class DemoTest : public HeadlessTest {};
+class OwlDemoTest : public HeadlessTest {};
 
-TEST_F(DemoTest, FrameMenuChildrenAndDialogWorkUnderTheDriver) {
+TEST_F(OwlDemoTest, FrameMenuChildrenAndDialogWorkUnderTheDriver) {
     owldemo::TDemoApp app;
     sys::BeginScript(
         "menu \"File>Notes window\"\n"
@@ -29,7 +29,8 @@ TEST_F(DemoTest, FrameMenuChildrenAndDialogWorkUnderTheDriver) {
         "dialog\n"
         "press 1\n"
         "menu \"Window>Tile\"\n"
-        "screenshot " TARVIK_BUILD_DIR "/owl_demo.png\n"
+        "screenshot " TARVIK_BUILD_DIR
+        "/owl_demo.png\n"
         "menu \"Window>Close all\"\n"
         "windows\n");
     app.Run();

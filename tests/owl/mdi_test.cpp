@@ -36,7 +36,7 @@ class TFrame : public TMDIFrame {
     bool agrees = true;
 };
 
-class MdiTest : public HeadlessTest {
+class OwlMdiTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -68,7 +68,7 @@ class MdiTest : public HeadlessTest {
     TFrame* frame = nullptr;
 };
 
-TEST_F(MdiTest, TheFrameCarriesItsMenuAndFillsTheScreen) {
+TEST_F(OwlMdiTest, TheFrameCarriesItsMenuAndFillsTheScreen) {
     EXPECT_NE(GetMenu(frame->HWindow), nullptr);
     RECT r;
     GetWindowRect(frame->HWindow, &r);
@@ -76,7 +76,7 @@ TEST_F(MdiTest, TheFrameCarriesItsMenuAndFillsTheScreen) {
     EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
 }
 
-TEST_F(MdiTest, ActiveChildFollowsActivation) {
+TEST_F(OwlMdiTest, ActiveChildFollowsActivation) {
     EXPECT_EQ(frame->ActiveChild, nullptr);
     TDocument* a = MakeChild("A");
     EXPECT_EQ(GetParent(a->HWindow), frame->ClientWnd->HWindow);
@@ -92,7 +92,7 @@ TEST_F(MdiTest, ActiveChildFollowsActivation) {
     EXPECT_EQ(childrenDeleted, 2);
 }
 
-TEST_F(MdiTest, CloseAllClosesTheChildrenThatAgree) {
+TEST_F(OwlMdiTest, CloseAllClosesTheChildrenThatAgree) {
     TDocument* stubborn = MakeChild("Stubborn");
     stubborn->agrees = false;
     MakeChild("Willing 1");
@@ -104,7 +104,7 @@ TEST_F(MdiTest, CloseAllClosesTheChildrenThatAgree) {
     EXPECT_EQ(frame->ChildList.size(), 2u);  // the client and the stubborn child
 }
 
-TEST_F(MdiTest, ExitClosesTheFrameOnlyWhenItAgrees) {
+TEST_F(OwlMdiTest, ExitClosesTheFrameOnlyWhenItAgrees) {
     MakeChild("A");
     frame->agrees = false;
     Command(CM_EXIT);
@@ -118,7 +118,7 @@ TEST_F(MdiTest, ExitClosesTheFrameOnlyWhenItAgrees) {
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
-TEST_F(MdiTest, CommandsTheFrameDoesNotAnswerGoToTheActiveChild) {
+TEST_F(OwlMdiTest, CommandsTheFrameDoesNotAnswerGoToTheActiveChild) {
     MakeChild("A");
     TDocument* b = MakeChild("B");
     Command(500);

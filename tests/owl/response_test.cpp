@@ -82,7 +82,7 @@ class TCatchAll : public TWindow {
 DEFINE_RESPONSE_TABLE(TCatchAll, TWindow, owl::Respond<&TCatchAll::WMCommand>(WM_COMMAND),
                       owl::Respond<&TCatchAll::CMOpen>(CM_FIRST + 10));
 
-class ResponseTest : public HeadlessTest {
+class OwlResponseTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -90,7 +90,7 @@ class ResponseTest : public HeadlessTest {
     }
 };
 
-TEST_F(ResponseTest, NumbersReachTheirResponsesThroughTheBaseTables) {
+TEST_F(OwlResponseTest, NumbersReachTheirResponsesThroughTheBaseTables) {
     auto window = std::make_unique<TDerivedWin>();
     ASSERT_TRUE(window->Create());
     auto* child = new TNotifier(window.get());
@@ -134,7 +134,7 @@ TEST_F(ResponseTest, NumbersReachTheirResponsesThroughTheBaseTables) {
     }
 }
 
-TEST_F(ResponseTest, UnmappedMessagesGoToTheDefaultProcedure) {
+TEST_F(OwlResponseTest, UnmappedMessagesGoToTheDefaultProcedure) {
     auto window = std::make_unique<TDerivedWin>();
     ASSERT_TRUE(window->Create());
     SendMessage(window->HWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Renamed"));
@@ -144,7 +144,7 @@ TEST_F(ResponseTest, UnmappedMessagesGoToTheDefaultProcedure) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(ResponseTest, AClassMappingWMCommandGetsEveryCommand) {
+TEST_F(OwlResponseTest, AClassMappingWMCommandGetsEveryCommand) {
     auto window = std::make_unique<TCatchAll>();
     ASSERT_TRUE(window->Create());
     SendMessage(window->HWindow, WM_COMMAND, 10, 0);
@@ -155,7 +155,7 @@ TEST_F(ResponseTest, AClassMappingWMCommandGetsEveryCommand) {
     EXPECT_EQ(calls, (std::vector<std::string>{"all 10", "catch open"}));
 }
 
-TEST_F(ResponseTest, ObjectIsFoundFromItsWindowUntilTheWindowIsGone) {
+TEST_F(OwlResponseTest, ObjectIsFoundFromItsWindowUntilTheWindowIsGone) {
     auto window = std::make_unique<TDerivedWin>();
     ASSERT_TRUE(window->Create());
     HWND hwnd = window->HWindow;

@@ -31,7 +31,7 @@ class TScrolled : public TWindow {
     int paints = 0;
 };
 
-class ScrollerTest : public HeadlessTest {
+class OwlScrollerTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
@@ -55,7 +55,7 @@ class ScrollerTest : public HeadlessTest {
     TScroller* s = nullptr;
 };
 
-TEST_F(ScrollerTest, RangesAndPositionsAreClamped) {
+TEST_F(OwlScrollerTest, RangesAndPositionsAreClamped) {
     struct Case {
         long xRange, yRange, x, y;  // SetRange, then ScrollTo
         long wantXRange, wantYRange, wantX, wantY;
@@ -77,7 +77,7 @@ TEST_F(ScrollerTest, RangesAndPositionsAreClamped) {
     }
 }
 
-TEST_F(ScrollerTest, ShrinkingTheRangeBringsThePositionBack) {
+TEST_F(OwlScrollerTest, ShrinkingTheRangeBringsThePositionBack) {
     s->ScrollTo(100, 50);
     s->SetRange(10, 5);
     EXPECT_EQ(s->XPos, 10);
@@ -85,7 +85,7 @@ TEST_F(ScrollerTest, ShrinkingTheRangeBringsThePositionBack) {
     ExpectBars();
 }
 
-TEST_F(ScrollerTest, ScrollMessagesMoveThePosition) {
+TEST_F(OwlScrollerTest, ScrollMessagesMoveThePosition) {
     s->SetRange(1000, 50);
     ASSERT_GT(s->XPage, 1);
     struct Case {
@@ -115,7 +115,7 @@ TEST_F(ScrollerTest, ScrollMessagesMoveThePosition) {
     EXPECT_EQ(s->YPos, 50);
 }
 
-TEST_F(ScrollerTest, PaintSeesTheOriginMovedByThePosition) {
+TEST_F(OwlScrollerTest, PaintSeesTheOriginMovedByThePosition) {
     s->ScrollTo(7, 3);
     int before = window->paints;
     UpdateWindow(window->HWindow);
@@ -125,7 +125,7 @@ TEST_F(ScrollerTest, PaintSeesTheOriginMovedByThePosition) {
     EXPECT_EQ(window->paintLeft, 14);
 }
 
-TEST_F(ScrollerTest, SizeResponseKeepsTheOuterSize) {
+TEST_F(OwlScrollerTest, SizeResponseKeepsTheOuterSize) {
     MoveWindow(window->HWindow, 0, 0, 260, 170, TRUE);
     EXPECT_EQ(window->Attr.W, 260);
     EXPECT_EQ(window->Attr.H, 170);
