@@ -17,9 +17,9 @@
 // the control answers. The position is always kept inside the range.
 //
 // What the controls need from the window manager beyond window.h:
-// - Statics and group boxes set WS_EX_TRANSPARENT (wintypes.h) on themselves: the visible
-//   part of a sibling below one of them must not have it taken away, or the radio buttons a
-//   group box frames (made after it, so lower in z-order) would never show.
+// - Group boxes set WS_EX_TRANSPARENT (wintypes.h) on themselves: the visible part of a
+//   sibling below one must not have the group box taken away, or a control made before the
+//   group box that frames it (so lower in z-order) would never show.
 // - Statics and group boxes answer WM_NCHITTEST with HTTRANSPARENT: the mouse goes on to the
 //   window under them.
 #pragma once
@@ -75,7 +75,7 @@ constexpr DWORD BS_TYPEMASK = 0xF;
 // Check boxes and radio buttons: the text left of the box.
 constexpr DWORD BS_LEFTTEXT = 0x20;
 
-// Statics. A static lets the mouse through and sets WS_EX_TRANSPARENT on itself.
+// Statics. A static lets the mouse through to what lies under it.
 constexpr DWORD SS_LEFT = 0x0;    // word-wrapped text, left-aligned
 constexpr DWORD SS_CENTER = 0x1;  // word-wrapped text, centred
 constexpr DWORD SS_RIGHT = 0x2;   // word-wrapped text, right-aligned

@@ -40,7 +40,7 @@ constexpr const char* kMdiClientClass = "MDICLIENT";
 // Most children listed in the window menu.
 constexpr int kMaxMdiListed = 9;
 // Width of one icon slot along the bottom of the client area, and the height of the row.
-constexpr int kMdiIconSlotWidth = 80;
+constexpr int kMdiIconSlotWidth = 76;
 constexpr int kMdiIconSlotHeight = 56;
 }  // namespace sys
 

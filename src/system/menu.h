@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/wintypes.h"
@@ -115,7 +116,15 @@ namespace sys {
 // MF_ flags (MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_MENUBARBREAK). A non-empty popup list
 // makes the item a popup (MF_POPUP is then implied and id unused).
 struct MenuItemTemplate {
-    const char* text = "";
+    // A command item ({"&Open...", 24332}, {"&IFFT", 301, MF_GRAYED}).
+    MenuItemTemplate(const char* text = "", UINT id = 0, UINT flags = 0)
+        : text(text), id(id), flags(flags) {}
+    // A popup ({"&File", {{"&Open...", 24332}, ...}}).
+    MenuItemTemplate(const char* text, std::vector<MenuItemTemplate> popup, UINT flags = 0)
+        : text(text), flags(flags), popup(std::move(popup)) {}
+    static MenuItemTemplate Separator() { return MenuItemTemplate("", 0, MF_SEPARATOR); }
+
+    const char* text;
     UINT id = 0;
     UINT flags = 0;
     std::vector<MenuItemTemplate> popup;
@@ -137,6 +146,9 @@ bool FindMenuPath(HMENU menu, const std::string& path, HMENU* holder, int* pos);
 bool MenuIsTracking();
 // The open popup windows, outermost first (empty when no menu is open).
 std::vector<HWND> OpenMenuPopups();
+// Registers the menu popup class, MDICLIENT and the menu bar hooks. Idempotent; called by
+// RegisterSystemClasses.
+void RegisterMenuModule();
 // Screen rectangle of the bar title at position pos of hwnd's menu bar as last laid out; an
 // empty rectangle if there is none.
 RECT MenuBarItemRect(HWND hwnd, int pos);

@@ -121,7 +121,25 @@ void SendNcPaintIfDirty(Window* w) {
     }
 }
 
+// A new screen (or one of a new size) starts black: everything is painted on it anew.
+void NoticeNewScreen() {
+    static const std::uint32_t* seen = nullptr;
+    static int seenWidth = 0, seenHeight = 0;
+    if (!sys::HaveScreen()) {
+        return;
+    }
+    Screen& s = sys::TheScreen();
+    if (s.pixels() != seen || s.width() != seenWidth || s.height() != seenHeight) {
+        seen = s.pixels();
+        seenWidth = s.width();
+        seenHeight = s.height();
+        BumpLayout();
+        InvalidateRect(nullptr, nullptr, TRUE);
+    }
+}
+
 Window* NextToPaint(Window* filter) {
+    NoticeNewScreen();
     for (;;) {
         Window* start = filter != nullptr ? filter : Desktop();
         if (!IsShown(start)) {

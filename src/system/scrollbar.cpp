@@ -236,17 +236,18 @@ void OnMouseMove(HWND hwnd, Bar& b, LPARAM lParam) {
     }
 }
 
+// The thumb stays where it was dragged while the parent hears SB_THUMBPOSITION (and most
+// likely moves it there); then the bar shows its real position again.
 void OnButtonUp(HWND hwnd, Bar& b) {
     if (b.mode == Bar::Mode::None) {
         return;
     }
-    bool thumb = b.mode == Bar::Mode::Thumb;
-    b.mode = Bar::Mode::None;
     ReleaseCapture();
-    Redraw(hwnd);
-    if (thumb) {
+    if (b.mode == Bar::Mode::Thumb) {
         Send(hwnd, SB_THUMBPOSITION, b.trackPos);
     }
+    b.mode = Bar::Mode::None;
+    Redraw(hwnd);
     Send(hwnd, SB_ENDSCROLL, b.pos);
 }
 

@@ -89,7 +89,6 @@ HICON SetIcon(HWND hwnd, Static& s, HICON icon) {
 
 LRESULT Create(HWND hwnd, Static& s, WPARAM wParam, LPARAM lParam) {
     LRESULT r = DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
-    MarkTransparent(hwnd);
     const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
     LoadNamedIcon(hwnd, s, cs ? cs->lpszName : nullptr);
     return r;

@@ -1,5 +1,6 @@
 // The layer's own window classes, registered once before the first window is made.
 #include "system/controls.h"
+#include "system/menu.h"
 #include "system/wininternal.h"
 
 namespace sys {
@@ -13,6 +14,7 @@ void RegisterSystemClasses() {
     RegisterControlClasses();
     // Each module that defines window classes adds its registration call here, e.g.
     // RegisterControlClasses(), RegisterDialogClasses(), RegisterMdiClasses().
+    RegisterMenuModule();  // menu popups, MDICLIENT, the menu bar hooks
 }
 
 }  // namespace sys

@@ -139,10 +139,14 @@ void Discard(Window* w) {
 
 void SendSizeAndMove(Window* w) {
     RECT c = ClientInWindow(w);
-    SendMessage(w->hwnd, WM_SIZE, SIZENORMAL, MAKELPARAM(Width(c), Height(c)));
+    HWND h = w->hwnd;
+    SendSize(w);
+    if ((w = Find(h)) == nullptr) {
+        return;
+    }
     RECT r = w->rect;
     POINT origin{r.left + c.left, r.top + c.top};
-    SendMessage(w->hwnd, WM_MOVE, 0, PointToLParam(origin));
+    SendMessage(h, WM_MOVE, 0, PointToLParam(origin));
 }
 
 void ShowInitially(HWND h, DWORD style) {

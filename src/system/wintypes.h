@@ -378,10 +378,9 @@ enum : DWORD {
 // Extended styles (the exStyle of CreateWindowEx, GWL_EXSTYLE).
 enum : DWORD {
     // The window does not hide the siblings below it: when the visible part of a sibling lower
-    // in z-order is worked out, this window is not taken away from it. Group boxes and statics
-    // set it on themselves, so the controls a group box frames (or a text lying over a
-    // bordered static) still show, as they did on the platform where siblings never clipped
-    // each other.
+    // in z-order is worked out, this window is not taken away from it. Group boxes set it on
+    // themselves, so the controls they frame still show, as they did on the platform where
+    // siblings never clipped each other.
     WS_EX_TRANSPARENT = 0x00000020,
 };
 

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#include "support/headless.h"
 #include "system/region.h"
 #include "system/screen.h"
+#include "system/window.h"
 #include "system/wininternal.h"
 
 namespace {
@@ -422,6 +424,51 @@ TEST_F(Gdi, LinesExcludeTheirEndPoint) {
     expected.unite(sys::Region::Rect(RECT{15, 10, 16, 13}));
     EXPECT_TRUE(PixelsOf(kWhite) == expected);
     SelectObject(screen, GetStockObject(BLACK_PEN));
+}
+
+class GdiWindows : public HeadlessTest {
+  protected:
+    HWND Make(const char* title, int x, int y, int w, int h) {
+        static const bool registered = [] {
+            WNDCLASS wc;
+            wc.lpfnWndProc = DefWindowProc;
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+            wc.lpszClassName = "GdiTestWindow";
+            return RegisterClass(&wc) != 0;
+        }();
+        EXPECT_TRUE(registered);
+        return CreateWindow("GdiTestWindow", title, WS_POPUP | WS_BORDER | WS_VISIBLE, x, y, w, h,
+                            nullptr, nullptr, nullptr, nullptr);
+    }
+};
+
+// A context kept across a change of the layout draws through the new visible region.
+TEST_F(GdiWindows, WindowContextClipFollowsTheLayout) {
+    HWND below = Make("Below", 20, 20, 100, 80);
+    HWND above = Make("Above", 60, 40, 100, 80);
+    sys::RunUntilIdle();
+    const POINT origin = sys::ClientOrigin(below);
+    HDC dc = GetDC(below);
+    EXPECT_TRUE(sys::ScreenDCClip(dc) == sys::VisibleRegion(below, false));
+    HBRUSH red = CreateSolidBrush(kRed);
+    RECT client;
+    GetClientRect(below, &client);
+    FillRect(dc, &client, red);
+    EXPECT_EQ(Pixel(origin.x, origin.y), 0xFF0000u);
+    EXPECT_NE(Pixel(70, 50), 0xFF0000u) << "covered by the window above";
+    MoveWindow(above, 400, 300, 100, 80, TRUE);
+    FillRect(dc, &client, red);
+    EXPECT_EQ(Pixel(70, 50), 0xFF0000u);
+    EXPECT_EQ(SetPixel(dc, 0, 0, kBlack), kBlack);
+    EXPECT_EQ(Pixel(origin.x, origin.y), 0u);
+    EXPECT_EQ(ReleaseDC(below, dc), 1);
+
+    HDC whole = GetWindowDC(below);
+    const POINT corner = sys::WindowOrigin(below);
+    SetPixel(whole, 0, 0, RGB(0, 0, 255));
+    EXPECT_EQ(Pixel(corner.x, corner.y), 0x0000FFu);
+    ReleaseDC(below, whole);
+    DeleteObject(red);
 }
 
 TEST(GdiObjects, PalettesStockObjectsAndSystemColours) {

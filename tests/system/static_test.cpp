@@ -59,11 +59,24 @@ TEST_F(StaticTest, AlignmentPutsTheTextLeftMiddleOrRight) {
     EXPECT_GT(inkColumns(right, 120, 180), 0);
 }
 
+// As a progress dialog has it: a bordered static as the bar, the percentage over its middle.
+TEST_F(StaticTest, TextOverABorderedStaticStaysWhenTheBarRepaints) {
+    HWND bar = Make(WC_STATIC, "", SS_LEFT | WS_BORDER, {10, 10, 260, 40}, 110);
+    HWND percent = Make(WC_STATIC, "37%", SS_CENTER, {115, 18, 155, 34}, 101);
+    RECT client;
+    GetClientRect(bar, &client);
+    EXPECT_EQ(client.right, 250 - 2) << "the border lies outside the client area";
+    EXPECT_EQ(ClientPixel(bar, -1, 5), Sys(COLOR_WINDOWFRAME));
+    EXPECT_GT(InkPixels(percent), 0);
+    InvalidateRect(bar, nullptr, TRUE);
+    sys::RunUntilIdle();
+    EXPECT_GT(InkPixels(percent), 0) << "the bar painted over the percentage";
+}
+
 TEST_F(StaticTest, TakesNoFocusAndLetsTheMouseThrough) {
     HWND s = Make(WC_STATIC, "Filter radius:", SS_LEFT, {10, 10, 130, 30}, 1);
     EXPECT_EQ(SendMessage(s, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
     EXPECT_EQ(SendMessage(s, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
-    EXPECT_NE(GetWindowLong(s, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_TRANSPARENT), 0);
 }
 
 TEST_F(StaticTest, IconStaticShowsTheIconItsTextNames) {

@@ -114,6 +114,7 @@ class WinTest : public ::testing::Test {
         return hwnd;
     }
 
+  public:
     static std::uint32_t Pixel(int x, int y) { return sys::TheScreen().get(x, y); }
 
     static void Post(sys::InputEvent::Kind kind, int x, int y, int button = 0) {

@@ -1,0 +1,176 @@
+// The non-client area with the mouse: moving by the caption, sizing by the frame, the caption
+// boxes, window scroll bars; the caption colours; following the host window's size.
+#include "winfixture.h"
+
+namespace {
+
+using namespace wintest;
+
+// Presses at one point, moves in steps to another and releases there.
+void Drag(POINT from, POINT to) {
+    WinTest::MoveTo(from.x, from.y);
+    WinTest::Down(from.x, from.y);
+    for (int i = 1; i <= 4; ++i) {
+        WinTest::MoveTo(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+    }
+    WinTest::Up(to.x, to.y);
+}
+
+class NonClientTest : public WinTest {
+  protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        w = Make(20, 20, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RGB(255, 255, 255));
+        sys::RunUntilIdle();
+        Log().clear();
+    }
+    RECT Rect() {
+        RECT r;
+        GetWindowRect(w, &r);
+        return r;
+    }
+    HWND w = nullptr;
+};
+
+TEST_F(NonClientTest, DraggingTheCaptionMovesTheWindow) {
+    Drag({100, 30}, {140, 60});
+    sys::RunUntilIdle();
+    RECT r = Rect();
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(Of(WM_MOVE).empty());
+}
+
+TEST_F(NonClientTest, DraggingTheFrameSizesTheWindowWithinTheSmallestSize) {
+    Drag({218, 168}, {258, 188});
+    sys::RunUntilIdle();
+    RECT r = Rect();
+    EXPECT_EQ(r.right - r.left, 240);
+    EXPECT_EQ(r.bottom - r.top, 170);
+    auto sizes = Of(WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(sizes.back().lParam)), 240 - 8);
+    Log().clear();
+    Drag({21, 100}, {400, 100});
+    sys::RunUntilIdle();
+    r = Rect();
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXMINTRACK));
+    EXPECT_EQ(r.right, 260) << "the right edge stays where it was";
+}
+
+TEST_F(NonClientTest, CaptionBoxesMinimiseMaximiseAndDoubleClickRestores) {
+    Click(190, 30);  // the minimise box
+    sys::RunUntilIdle();
+    ASSERT_TRUE(IsIconic(w));
+    RECT icon = Rect();
+    Click(icon.left + 10, icon.top + 10);
+    Click(icon.left + 10, icon.top + 10);
+    sys::RunUntilIdle();
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_EQ(Rect().left, 20);
+    Click(210, 30);  // the maximise box
+    sys::RunUntilIdle();
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_EQ(Rect().right, 400);
+    std::vector<WPARAM> commands;
+    for (const Rec& r : Of(WM_SYSCOMMAND)) {
+        commands.push_back(r.wParam & 0xFFF0);
+    }
+    EXPECT_EQ(commands, (std::vector<WPARAM>{SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE}));
+}
+
+TEST_F(NonClientTest, DoubleClickOnTheSystemMenuBoxCloses) {
+    // Without a menu module's system menu, which would take the first click itself.
+    sys::MenuBarHooks saved = sys::GetMenuBarHooks();
+    sys::SetMenuBarHooks(sys::MenuBarHooks{});
+    Click(30, 30);
+    Click(30, 30);
+    sys::RunUntilIdle();
+    sys::SetMenuBarHooks(saved);
+    EXPECT_EQ(Of(WM_CLOSE).size(), 1u);
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(NonClientTest, CaptionShowsWhetherTheWindowIsActive) {
+    sys::RunUntilIdle();
+    EXPECT_EQ(Pixel(60, 30), sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION)));
+    HWND other = Make(250, 20, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    sys::RunUntilIdle();
+    EXPECT_EQ(Pixel(60, 30), sys::ToScreenColor(GetSysColor(COLOR_INACTIVECAPTION)));
+    EXPECT_EQ(GetActiveWindow(), other);
+}
+
+class ScrollBarTest : public WinTest {
+  protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        // Client 100 x 100 at (0, 0); the vertical bar is x 100..116, y 0..100.
+        w = Make(0, 0, 117, 100, WS_POPUP | WS_VSCROLL | WS_VISIBLE, 0);
+        SetScrollRange(w, SB_VERT, 0, 60, TRUE);
+        SetScrollPos(w, SB_VERT, 30, TRUE);
+        sys::RunUntilIdle();
+        Log().clear();
+    }
+    std::vector<std::pair<WPARAM, int>> Scrolls() {
+        std::vector<std::pair<WPARAM, int>> out;
+        for (const Rec& r : Of(WM_VSCROLL)) {
+            EXPECT_EQ(SCROLLCONTROL(r.lParam), nullptr) << "a window's own bar has no control";
+            out.emplace_back(r.wParam, LOWORD(static_cast<std::uintptr_t>(r.lParam)));
+        }
+        return out;
+    }
+    HWND w = nullptr;
+};
+
+TEST_F(ScrollBarTest, ArrowsAndPageAreasSendTheirCodeThenEndScroll) {
+    struct Case {
+        int y;
+        WPARAM code;
+    };
+    // Arrows are 17 high; the thumb (17 high) sits at 17 + 30 * (66 - 17) / 60 = 41.
+    const Case cases[] = {{5, SB_LINEUP}, {95, SB_LINEDOWN}, {25, SB_PAGEUP}, {70, SB_PAGEDOWN}};
+    for (const Case& c : cases) {
+        Log().clear();
+        Click(108, c.y);
+        sys::RunUntilIdle();
+        auto s = Scrolls();
+        ASSERT_EQ(s.size(), 2u) << "y " << c.y;
+        EXPECT_EQ(s[0].first, c.code) << "y " << c.y;
+        EXPECT_EQ(s[1].first, static_cast<WPARAM>(SB_ENDSCROLL));
+    }
+}
+
+TEST_F(ScrollBarTest, DraggingTheThumbTracksThenSetsThePosition) {
+    Drag({108, 48}, {108, 200});
+    sys::RunUntilIdle();
+    auto s = Scrolls();
+    ASSERT_GE(s.size(), 3u);
+    EXPECT_EQ(s[0].first, static_cast<WPARAM>(SB_THUMBTRACK));
+    EXPECT_EQ(s[s.size() - 2], std::make_pair(static_cast<WPARAM>(SB_THUMBPOSITION), 60));
+    EXPECT_EQ(s.back().first, static_cast<WPARAM>(SB_ENDSCROLL));
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 30) << "the window moves its own thumb";
+}
+
+TEST_F(WinTest, AWindowThatFollowsTheScreenTakesItsNewSize) {
+    HWND frame = Make(0, 0, 10, 10, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND other = Make(5, 5, 50, 50, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    sys::SetFollowsScreen(frame);
+    sys::InputEvent e;
+    e.kind = sys::InputEvent::Kind::HostResize;
+    e.w = 500;
+    e.h = 350;
+    sys::PostInput(e);
+    sys::RunUntilIdle();
+    RECT r;
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(r.right, 500);
+    EXPECT_EQ(r.bottom, 350);
+    GetWindowRect(other, &r);
+    EXPECT_EQ(r.right, 55);
+    EXPECT_EQ(sys::TheScreen().width(), 500);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 350);
+}
+
+}  // namespace
