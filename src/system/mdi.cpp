@@ -7,6 +7,7 @@
 #include <string>
 
 #include "system/cursor.h"
+#include "system/gdi.h"
 #include "system/menu.h"
 #include "system/menuinternal.h"
 #include "system/window.h"
@@ -120,6 +121,24 @@ void Renumber(ClientState& s) {
 
 // ---- Activation and shapes ----------------------------------------------------------------
 
+// A maximised child's caption and frame lie outside the client area, so its client area (and
+// its scroll bars) fill the MDI client; its boxes are on the frame's menu bar instead.
+void FitMaximized(ClientState& s, HWND child) {
+    if (!IsZoomed(child)) {
+        return;
+    }
+    RECT r = ClientArea(s);
+    DWORD style = static_cast<DWORD>(GetWindowLong(child, GWL_STYLE));
+    AdjustWindowRect(&r, style & ~(WS_HSCROLL | WS_VSCROLL), FALSE);
+    SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ShowMaximized(ClientState& s, HWND child) {
+    ShowWindow(child, SW_SHOWMAXIMIZED);
+    FitMaximized(s, child);
+}
+
 void SetMaximized(ClientState& s, bool on) {
     if (on && !s.maximized) {
         s.frameTitle = TextOf(s.frame);
@@ -149,7 +168,7 @@ void Activate(ClientState& s, HWND child) {
     }
     // A maximised child hands its shape on to the one that takes over.
     if (s.maximized && child) {
-        ShowWindow(child, SW_SHOWMAXIMIZED);
+        ShowMaximized(s, child);
         if (old && IsWindow(old) && IsZoomed(old)) {
             ShowWindow(old, SW_RESTORE);
         }
@@ -187,7 +206,7 @@ void Maximize(ClientState& s, HWND child) {
         return;
     }
     Activate(s, child);
-    ShowWindow(child, SW_SHOWMAXIMIZED);
+    ShowMaximized(s, child);
     SetMaximized(s, true);
 }
 
@@ -383,6 +402,28 @@ LRESULT OnCreate(HWND client, const CREATESTRUCT* cs) {
     return 0;
 }
 
+// The workspace around the children: the children are left alone, so their frames, which the
+// window manager drew before this erase, stay.
+LRESULT EraseWorkspace(HWND client, HDC dc) {
+    RECT r;
+    GetClientRect(client, &r);
+    HRGN rgn = CreateRectRgnIndirect(&r);
+    for (HWND c = GetWindow(client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) {
+            continue;
+        }
+        RECT cr;
+        GetWindowRect(c, &cr);
+        MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&cr), 2);
+        HRGN cut = CreateRectRgnIndirect(&cr);
+        CombineRgn(rgn, rgn, cut, RGN_DIFF);
+        DeleteObject(cut);
+    }
+    FillRgn(dc, rgn, GetSysColorBrush(COLOR_APPWORKSPACE));
+    DeleteObject(rgn);
+    return 1;
+}
+
 LRESULT MdiMessage(ClientState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND child = reinterpret_cast<HWND>(wParam);
     switch (msg) {
@@ -432,6 +473,13 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return MdiMessage(*s, msg, wParam, lParam);
     }
     switch (msg) {
+        case WM_ERASEBKGND:
+            return EraseWorkspace(hwnd, reinterpret_cast<HDC>(wParam));
+        case WM_SIZE:
+            if (s->maximized && s->active) {
+                FitMaximized(*s, s->active);
+            }
+            break;
         case WM_SETFOCUS:
             if (s->active && IsWindow(s->active)) {
                 SetFocus(s->active);

@@ -3,6 +3,7 @@
 // so what it covered comes back when it closes.
 #include <algorithm>
 #include <cassert>
+#include <functional>
 
 #include "system/cursor.h"
 #include "system/gdi.h"
@@ -33,6 +34,7 @@ struct Popup {
 struct Tracker {
     HWND owner = nullptr;  // gets WM_ENTERIDLE and the command
     HWND bar = nullptr;    // the window whose bar is tracked; 0 for a lone popup
+    HMENU menu = nullptr;  // the lone popup's menu
     int barHilite = -1;
     Popup popup;
     UINT commandMsg = WM_COMMAND;
@@ -431,10 +433,13 @@ void RunLoop(Tracker& t) {
     }
 }
 
-// Runs the loop with t installed, then closes everything and sends what was chosen.
-void Track(Tracker& t) {
+// Installs t, opens what open opens, runs the loop, then closes everything and sends what was
+// chosen.
+void Track(Tracker& t, const std::function<void(Tracker&)>& open) {
     assert(!g_tracker && "menu loop: a menu is already being tracked");
     g_tracker = &t;
+    SendMessage(t.owner, WM_INITMENU, reinterpret_cast<WPARAM>(t.bar ? GetMenu(t.bar) : t.menu), 0);
+    open(t);
     SetCapture(t.owner);
     RunLoop(t);
     ClosePopup(t);
@@ -467,9 +472,7 @@ void TrackBar(HWND hwnd, int pos, bool open, POINT, bool byMouse) {
     t.owner = hwnd;
     t.bar = hwnd;
     t.buttonDown = byMouse;
-    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(hwnd)), 0);
-    SelectTitle(t, pos, open, !byMouse);
-    Track(t);
+    Track(t, [&](Tracker& tr) { SelectTitle(tr, pos, open, !byMouse); });
 }
 
 void TrackPopup(HMENU menu, POINT at, HWND owner, UINT msg) {
@@ -479,9 +482,8 @@ void TrackPopup(HMENU menu, POINT at, HWND owner, UINT msg) {
     Tracker t;
     t.owner = owner;
     t.commandMsg = msg;
-    SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-    OpenPopup(t, menu, at, false);
-    Track(t);
+    t.menu = menu;
+    Track(t, [&](Tracker& tr) { OpenPopup(tr, menu, at, false); });
 }
 
 int HighlightedBarItem(HWND hwnd) {

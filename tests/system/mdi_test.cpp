@@ -262,9 +262,16 @@ TEST_F(MdiTest, MaximiseCarriesOverAndNamesTheFrame) {
     EXPECT_EQ(Title(frame_), "Frame - [B]");
     RECT cr;
     GetClientRect(g_client, &cr);
-    RECT rb = RectIn(b);
-    EXPECT_LE(rb.left, 0);
-    EXPECT_GE(rb.right, cr.right);
+    // Its caption and frame lie outside: its client area is the MDI client's.
+    POINT co{0, 0}, bo{0, 0};
+    ClientToScreen(g_client, &co);
+    ClientToScreen(b, &bo);
+    RECT bc;
+    GetClientRect(b, &bc);
+    EXPECT_EQ(bo.x, co.x);
+    EXPECT_EQ(bo.y, co.y);
+    EXPECT_EQ(bc.right, cr.right);
+    EXPECT_EQ(bc.bottom, cr.bottom);
 
     // Activation moves the maximised shape to the child that takes over.
     SendMessage(g_client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
