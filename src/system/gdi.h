@@ -4,6 +4,20 @@
 // context's origin (the client area's top-left, moved by SetViewportOrg / SetWindowOrg).
 // Rectangles and figures are half-open: Rectangle(dc, 0, 0, 4, 3) covers columns 0..3 and
 // rows 0..2. Drawing onto the screen is clipped to what of the window is visible.
+//
+// Ownership: whoever creates an object (pen, brush, bitmap, region, palette) deletes it with
+// DeleteObject once no context holds it; stock objects and system-colour brushes are never
+// deleted. Screen contexts (GetDC, GetWindowDC) are released with ReleaseDC, memory contexts
+// (CreateCompatibleDC) with DeleteDC. A context copies a clip region; the region stays the
+// caller's.
+//
+// Colours: the screen and colour bitmaps hold exactly the colour asked for. Monochrome bitmaps
+// hold white (a 1 bit) for a colour whose mean of red, green and blue is at least 128, black
+// (0) for any other. Copying a monochrome source onto colour gives the destination's text
+// colour for 0 bits and its background colour for 1 bits.
+//
+// Simplifications: pens draw solid whatever their style (PS_NULL draws nothing) and outline
+// figures with their width; hatched and pattern brushes fill solid in their colour.
 #pragma once
 
 #include "system/wintypes.h"
@@ -16,15 +30,20 @@ constexpr long kMaxDibSide = 65536;
 }  // namespace sys
 
 // ---- Device contexts ----------------------------------------------------------------------
+// A new context with the stock black pen, white brush, system font, R2_COPYPEN, black text on
+// an opaque white background and origins at 0, 0.
 HDC GetDC(HWND hwnd);        // client area of hwnd; GetDC(0): the whole screen
 HDC GetWindowDC(HWND hwnd);  // the whole window, frame included
 int ReleaseDC(HWND hwnd, HDC dc);
-HDC CreateCompatibleDC(HDC dc);  // a memory context; draws into the selected bitmap
+// A memory context; it draws into the selected bitmap and starts with a 1 x 1 monochrome one.
+HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
-int SaveDC(HDC dc);
-BOOL RestoreDC(HDC dc, int saved);
+int SaveDC(HDC dc);                 // returns the new level (1, 2, ...), 0 on failure
+BOOL RestoreDC(HDC dc, int saved);  // a level, or -1 for the last saved
 
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);  // returns the previous object of that kind
+// Returns the previous object of that kind (a region: the clip's kind, as SelectClipRgn).
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
+// FALSE for a stock object, an unknown handle and a bitmap still selected into a context.
 BOOL DeleteObject(HGDIOBJ obj);
 HGDIOBJ GetStockObject(int which);
 int GetObject(HGDIOBJ obj, int bytes, void* out);  // BITMAP for bitmaps, LOGPEN, LOGBRUSH
@@ -56,6 +75,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 // Monochrome (1 plane, 1 bit) or colour (1 plane, 32 bits) bitmaps; bits, when given, are rows as
 // GetBitmapBits returns them. Null when a side exceeds kMaxBitmapSide or memory runs out.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// Monochrome when dc is a memory context holding a monochrome bitmap, else 32-bit colour.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 LONG GetBitmapBits(HBITMAP bmp, LONG bytes, void* bits);  // rows of (width+15)/16*2 bytes for 1 bpp
 LONG SetBitmapBits(HBITMAP bmp, DWORD bytes, const void* bits);
@@ -65,8 +85,10 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* r);
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
 HRGN CreateEllipticRgnIndirect(const RECT* r);
-int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);  // NULLREGION, SIMPLEREGION, COMPLEXREGION
-BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush);
+// The elliptic regions follow the ellipse rule of region.cpp, as Ellipse() does.
+// dst may be a or b. Returns NULLREGION, SIMPLEREGION, COMPLEXREGION or RGN_ERROR.
+int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);
+BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush);  // rgn in logical coordinates
 BOOL PaintRgn(HDC dc, HRGN rgn);
 BOOL PtInRegion(HRGN rgn, int x, int y);
 int GetRgnBox(HRGN rgn, RECT* out);
@@ -85,25 +107,43 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);  // the colour actually
 COLORREF GetPixel(HDC dc, int x, int y);                  // CLR_INVALID outside / clipped
 BOOL MoveTo(HDC dc, int x, int y);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
-BOOL LineTo(HDC dc, int x, int y);
+BOOL LineTo(HDC dc, int x, int y);  // from the current position; (x, y) itself is not drawn
+// Figures: the inside is filled with the brush, the outline (the pixels of the figure with a
+// neighbour outside it, as deep as the pen is wide) drawn with the pen, both through the ROP2
+// mode; NULL_PEN or NULL_BRUSH leaves that part out. Ellipse covers the pixels of the ellipse
+// inscribed in the box (the rule is written down in region.cpp).
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
-int FillRect(HDC dc, const RECT* r, HBRUSH brush);  // brush may be (HBRUSH)(COLOR_xxx + 1)
+// The fills below ignore the ROP2 mode. brush may be (HBRUSH)(COLOR_xxx + 1).
+int FillRect(HDC dc, const RECT* r, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* r, HBRUSH brush);
 void InvertRect(HDC dc, const RECT* r);
 BOOL PatBlt(HDC dc, int x, int y, int w, int h,
             DWORD rop);  // PATCOPY, BLACKNESS, WHITENESS, DSTINVERT, PATINVERT
+// Any ternary raster operation; the source is read from the source's whole surface (on the
+// screen: what is shown there, also where another window covers the source window), the
+// destination is clipped. A source-less operation is a PatBlt.
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                 DWORD rop);
-// 8-bit (and 1/4/24-bit) bottom-up device-independent bitmaps with their colour table.
+// 8-bit (and 1/4/24-bit) bottom-up device-independent bitmaps with their colour table; rows
+// padded to 4 bytes. (x, y, w, h) shows the DIB's columns srcX.. and rows srcY.. counted from
+// its bottom line; bits holds the lines startScan .. startScan + scanLines - 1. Returns the
+// number of lines given, or 0 for a header it cannot draw (compressed, other depths, sizes
+// beyond kMaxDibSide).
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int srcX, int srcY, UINT startScan,
                       UINT scanLines, const void* bits, const BITMAPINFO* info, UINT colorUse);
 
 // ---- Text (one proportional system font, DejaVu Sans, antialiased) -----------------------
+// count < 0: up to the terminating zero. (x, y) is the top-left of the text's cell, one line
+// high (see font.h); in OPAQUE mode the cell is filled with the background colour first.
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
-int DrawText(HDC dc, LPCSTR text, int count, RECT* r, UINT format);  // returns the height
-DWORD GetTextExtent(HDC dc, LPCSTR text, int count);                 // MAKELONG(width, height)
+// Lines break at '\n' (and, with DT_WORDBREAK, at spaces to fit r's width); DT_VCENTER and
+// DT_BOTTOM place a DT_SINGLELINE text; '&' underlines the next character ("&&" is one '&')
+// unless DT_NOPREFIX; drawing is clipped to r unless DT_NOCLIP. DT_CALCRECT draws nothing and
+// sets r's right and bottom to the extent of the text. Returns the height of the text.
+int DrawText(HDC dc, LPCSTR text, int count, RECT* r, UINT format);
+DWORD GetTextExtent(HDC dc, LPCSTR text, int count);  // MAKELONG(width, height)
 BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* out);
 struct TEXTMETRIC {
     int tmHeight = 0;

@@ -263,6 +263,11 @@ TEST_F(Gdi, BitBltRasterOperationsAndMonochromeSource) {
     EXPECT_EQ(GetPixel(screen, 40, 40), RGB(0, 255, 0));
     EXPECT_EQ(GetPixel(screen, 41, 40), RGB(0, 0, 255));
     EXPECT_EQ(GetPixel(screen, 40, 41), RGB(0, 0, 255));
+    // Stretched: every source pixel becomes a 2 x 2 block.
+    StretchBlt(screen, 60, 60, 4, 4, mono, 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(GetPixel(screen, 61, 61), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(screen, 62, 61), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(screen, 61, 62), RGB(0, 0, 255));
     SelectObject(mono, old);
     DeleteDC(mono);
     DeleteObject(bmp);

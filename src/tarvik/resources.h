@@ -1,0 +1,57 @@
+// Every resource of Tarvik as data: the menu "TARVIK", the accelerators "TARVIKACC", the dialog
+// templates "ABOUT", "FILTER1", "FILTER2", "RUBBER" and "PROGRESS", and the icons "BMP" and
+// "COMPLEX". RegisterResources hands them to the system layer once at start-up, before the
+// first window is made; LoadMenu, LoadAccelerators, the dialogs and LoadIcon then find them by
+// name.
+#pragma once
+
+#include "system/wintypes.h"
+
+// Command numbers of the menu and the accelerators. The File, Edit and Window numbers are the
+// object-window library's standard ones.
+enum : UINT {
+    CM_EDITCUT = 24320,
+    CM_EDITCOPY = 24321,
+    CM_EDITPASTE = 24322,
+    CM_FILEOPEN = 24332,
+    CM_FILESAVEAS = 24334,
+    CM_TRANSFORMFFT = 300,
+    CM_TRANSFORMIFFT = 301,
+    CM_TRANSFORMINVERT = 302,
+    CM_ADDGAUSSNOISE = 1,     // always grayed, nothing bound to it
+    CM_MAKESINUSPICTURE = 2,  // always grayed, nothing bound to it
+    CM_FILTERLOWPASS = 400,
+    CM_FILTERHIGHPASS = 401,
+    CM_FILTERBANDPASS = 402,
+    CM_FILTERBANDSTOP = 403,
+    CM_FILTERBWLOWPASS = 404,
+    CM_FILTERBWHIGHPASS = 405,
+    CM_FILTERFREEHAND = 406,
+    CM_FILTEROPTIONS = 420,
+    CM_HELPINDEX = 600,
+    CM_HELPABOUT = 601,
+};
+
+// Ids of the About box's controls beyond its OK button.
+enum : int {
+    IDD_ABOUT_TITLE = 200,
+    IDD_ABOUT_CREDITS = 201,
+    IDD_ABOUT_BMPICON = 210,
+    IDD_ABOUT_COMPLEXICON = 211,
+};
+
+namespace tarvik {
+
+// The position of the "&Window" popup in the menu bar, counted from 0: the frame's list of
+// child windows goes there.
+constexpr int kWindowMenuPos = 4;
+// The help file, looked for beside the program.
+constexpr const char* kHelpFile = "HJELP.HLP";
+// The About box's title line.
+constexpr const char* kAboutTitle = "Tarvik version 1.0";
+
+// Registers every resource with the system layer. Idempotent: a second call registers the same
+// data again.
+void RegisterResources();
+
+}  // namespace tarvik
