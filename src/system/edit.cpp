@@ -49,7 +49,8 @@ std::string Shown(HWND hwnd, const Edit& e) {
 
 // Width in pixels of the first n characters of s.
 int Width(HDC dc, const std::string& s, int n) {
-    return n <= 0 ? 0 : LOWORD(GetTextExtent(dc, s.c_str(), n));
+    SIZE size;
+    return n > 0 && GetTextExtentPoint(dc, s.c_str(), n, &size) ? size.cx : 0;
 }
 
 int ClientWidth(HWND hwnd) {
@@ -81,13 +82,17 @@ int IndexAt(HWND hwnd, const Edit& e, int x) {
     return lo;
 }
 
-// Scrolls sideways as little as needed to keep the caret inside the client area.
+// Scrolls sideways as little as needed to keep the caret inside the client area, and never
+// so far that blank room shows right of the text while some of it is hidden on the left.
 void KeepCaretVisible(HWND hwnd, Edit& e) {
     HDC dc = GetDC(hwnd);
-    int x = Width(dc, Shown(hwnd, e), e.caret);
+    std::string shown = Shown(hwnd, e);
+    int x = Width(dc, shown, e.caret);
+    int whole = Width(dc, shown, Size(e));
     ReleaseDC(hwnd, dc);
     int room = std::max(1, ClientWidth(hwnd) - 2 * kMargin);
     int old = e.scroll;
+    e.scroll = std::min(e.scroll, std::max(0, whole - room + 1));
     if (x - e.scroll > room - 1) {
         e.scroll = x - room + 1;
     }

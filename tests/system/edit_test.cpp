@@ -151,6 +151,11 @@ TEST_F(EditTest, LongTextScrollsOrStops) {
     RunOk("type " + typed);
     EXPECT_EQ(TextOf(scrolling), typed);
     EXPECT_GT(Count(Codes(scrolling), EN_HSCROLL), 0);
+    // Typed over with one character, the edit scrolls back: a click at its left edge is
+    // before that character, not after it.
+    SendMessage(scrolling, EM_SETSEL, 0, static_cast<LPARAM>(-1));
+    RunOk("type x\nclick " + At(22, 32));
+    EXPECT_EQ(Selection(scrolling), std::make_pair(0, 0));
 
     HWND fixed = MakeEdit(0, {20, 60, 80, 84});
     RunOk("type " + typed);
