@@ -6,5 +6,5 @@ cd "$(dirname "$0")"
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev libfftw3-dev
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCH=ON >/dev/null
-cmake --build "$build" --target tarvik_bench
+cmake --build "$build" -j "$(build_jobs)" --target tarvik_bench
 exec "$build/tarvik_bench" "$@"

@@ -8,7 +8,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" python3-pil imagemagick
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DTARVIK_SANITIZE=ON -DTARVIK_WERROR=ON >/dev/null
-cmake --build "$build"
+cmake --build "$build" -j "$(build_jobs)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 set +e

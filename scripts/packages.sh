@@ -20,3 +20,15 @@ ensure_packages() {
 # What building Tarvik and its tests needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libfreetype-dev libfontconfig-dev
   libpng-dev fonts-dejavu-core libsdl2-dev)
+
+# How many compilers may run at once: one per core, but no more than the free memory holds
+# (a sanitizer compile of one test file takes about 0.5 GiB), so that several builds on one
+# machine do not drive it into swapping.
+build_jobs() {
+  local cores avail_kb by_memory
+  cores=$(nproc)
+  avail_kb=$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+  by_memory=$(( avail_kb / (600 * 1024) ))
+  [ "$by_memory" -lt 1 ] && by_memory=1
+  [ "$by_memory" -lt "$cores" ] && echo "$by_memory" || echo "$cores"
+}
