@@ -108,6 +108,22 @@ LRESULT SysCommand(Window* w, WPARAM cmd, LPARAM lParam) {
     return 0;
 }
 
+// The system menu takes the mouse while it is open, so a second press on the box that closes
+// it is the second half of a double click: that closes the window.
+void SystemMenuFromBox(Window* w) {
+    HWND h = w->hwnd;
+    LeftPress first = LastLeftPress();
+    RECT wr = WindowRectOnScreen(w);
+    RECT box = SysMenuBox(w);
+    box = RECT{box.left + wr.left, box.top + wr.top, box.right + wr.left, box.bottom + wr.top};
+    GetMenuBarHooks().systemMenu(h, BelowSysMenuBox(w));
+    LeftPress second = LastLeftPress();
+    if (second.count == first.count + 1 && second.time - first.time <= kDoubleClickMs &&
+        Inside(box, second.pos) && IsWindow(h)) {
+        SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+
 LRESULT NcButtonDown(Window* w, int hit, POINT screen) {
     const MenuBarHooks& hooks = GetMenuBarHooks();
     HWND h = w->hwnd;
@@ -119,7 +135,7 @@ LRESULT NcButtonDown(Window* w, int hit, POINT screen) {
             break;
         case HTSYSMENU:
             if (hooks.systemMenu != nullptr) {
-                hooks.systemMenu(h, BelowSysMenuBox(w));
+                SystemMenuFromBox(w);
             }
             break;
         case HTMINBUTTON:

@@ -82,15 +82,22 @@ TEST_F(NonClientTest, CaptionBoxesMinimiseMaximiseAndDoubleClickRestores) {
 }
 
 TEST_F(NonClientTest, DoubleClickOnTheSystemMenuBoxCloses) {
-    // Without a menu module's system menu, which would take the first click itself.
+    // With the menu module's system menu, which takes the second press while it is open, and
+    // without it.
     sys::MenuBarHooks saved = sys::GetMenuBarHooks();
-    sys::SetMenuBarHooks(sys::MenuBarHooks{});
-    Click(30, 30);
-    Click(30, 30);
-    sys::RunUntilIdle();
+    for (bool withMenu : {true, false}) {
+        if (!withMenu) {
+            sys::SetMenuBarHooks(sys::MenuBarHooks{});
+            w = Make(20, 20, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+        }
+        Log().clear();
+        Click(30, 30);
+        Click(30, 30);
+        sys::RunUntilIdle();
+        EXPECT_EQ(Of(WM_CLOSE).size(), 1u) << (withMenu ? "with" : "without") << " a menu";
+        EXPECT_FALSE(IsWindow(w));
+    }
     sys::SetMenuBarHooks(saved);
-    EXPECT_EQ(Of(WM_CLOSE).size(), 1u);
-    EXPECT_FALSE(IsWindow(w));
 }
 
 TEST_F(NonClientTest, CaptionShowsWhetherTheWindowIsActive) {
