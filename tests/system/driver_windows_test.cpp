@@ -13,6 +13,7 @@
 namespace {
 
 struct Seen {
+    HWND hwnd;
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
@@ -29,7 +30,7 @@ LRESULT DemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR:
-            g_seen.push_back({msg, wParam, lParam});
+            g_seen.push_back({hwnd, msg, wParam, lParam});
             break;
         default:
             break;
@@ -41,6 +42,10 @@ LRESULT DemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PostQuitMessage(0);
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 class DriverWindowsTest : public HeadlessTest {
@@ -88,10 +93,38 @@ TEST_F(DriverWindowsTest, WindowsListsGeometryAndState) {
                   origin_.x, origin_.y, long(c.right), long(c.bottom));
     std::vector<std::string> lines = RunOk("windows");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].substr(0, std::string(want).size()), want);
+    EXPECT_TRUE(StartsWith(lines[0], want)) << lines[0];
     EXPECT_NE(lines[0].find(" active"), std::string::npos);
+
+    // A newer window comes first; only the active one says so.
+    HWND second = CreateWindow("DriverDemo", "Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150,
+                               120, 90, nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(second);
+    lines = RunOk("windows");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(StartsWith(lines[0], "window \"Second\" 200 150 120 90 client")) << lines[0];
+    EXPECT_NE(lines[0].find(" active"), std::string::npos);
+    EXPECT_TRUE(StartsWith(lines[1], "window \"Demo window\" 40 30")) << lines[1];
+    EXPECT_EQ(lines[1].find(" active"), std::string::npos);
+    ShowWindow(second, SW_HIDE);
     ShowWindow(demo_, SW_HIDE);
     EXPECT_TRUE(RunOk("windows").empty());
+}
+
+TEST_F(DriverWindowsTest, InFindsChildrenWithACaptionBarOnly) {
+    HWND inner = CreateWindow("DriverDemo", "Inner", WS_CHILD | WS_CAPTION | WS_VISIBLE, 20, 30,
+                              150, 100, demo_, nullptr, nullptr, nullptr);
+    HWND plain = CreateWindow("DriverDemo", "Plain", WS_CHILD | WS_VISIBLE, 20, 140, 50, 20, demo_,
+                              nullptr, nullptr, nullptr);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(plain, nullptr);
+    RunOk("click 7 8 in \"Inner\"");
+    std::vector<Seen> downs = Messages(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].hwnd, inner);
+    EXPECT_EQ(LOWORD(downs[0].lParam), 7);
+    EXPECT_EQ(HIWORD(downs[0].lParam), 8);
+    EXPECT_EQ(Run("click 1 1 in \"Plain\"").status, sys::kScriptErrorStatus);
 }
 
 TEST_F(DriverWindowsTest, ClicksInAWindowUseItsClientCoordinates) {

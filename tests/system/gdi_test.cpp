@@ -489,6 +489,9 @@ TEST(GdiObjects, PalettesStockObjectsAndSystemColours) {
     EXPECT_EQ(GetPaletteEntries(pal, 1, 10, got), 3u);
     EXPECT_EQ(got[2].peBlue, 90);
     EXPECT_EQ(GetPaletteEntries(pal, 4, 1, got), 0u);
+    WORD count = 0;
+    EXPECT_EQ(GetObject(pal, sizeof count, &count), int(sizeof count));
+    EXPECT_EQ(count, 4);
     sys::CreateScreen(8, 8);
     HDC dc = GetDC(nullptr);
     EXPECT_NE(SelectPalette(dc, pal, FALSE), nullptr);

@@ -29,7 +29,8 @@ void RegisterTestMenu() {
 struct Record {
     std::vector<UINT> commands;  // WM_COMMAND ids
     std::vector<WPARAM> syscommands;
-    int idles = 0;  // WM_ENTERIDLE with MSGF_MENU and a popup open
+    int idles = 0;      // WM_ENTERIDLE with MSGF_MENU and a popup open
+    int initMenus = 0;  // WM_INITMENU: the menu loop was entered
     int paints = 0;
     bool helpMode = false;    // post Enter on idle while F1 is down
     bool grayOnIdle = false;  // gray kOpen on the first idle
@@ -48,6 +49,9 @@ LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 break;  // the default enters the menu bar
             }
             g_rec.syscommands.push_back(wParam);
+            return 0;
+        case WM_INITMENU:
+            ++g_rec.initMenus;
             return 0;
         case WM_ENTERIDLE:
             if (wParam == MSGF_MENU && lParam != 0) {
@@ -238,6 +242,20 @@ TEST_F(MenuTest, KeyboardTracking) {
         EXPECT_EQ(g_rec.commands, c.commands) << c.keys;
         EXPECT_FALSE(sys::MenuIsTracking()) << c.keys;
     }
+}
+
+TEST_F(MenuTest, AltAloneEntersTheBarAndAltAgainLeavesIt) {
+    MakeFrame();
+    for (auto kind : {sys::InputEvent::Kind::KeyDown, sys::InputEvent::Kind::KeyUp,
+                      sys::InputEvent::Kind::KeyDown, sys::InputEvent::Kind::KeyUp}) {
+        sys::InputEvent e;
+        e.kind = kind;
+        e.vk = VK_MENU;
+        sys::PostInput(e);
+    }
+    sys::RunUntilIdle();
+    EXPECT_EQ(g_rec.initMenus, 1) << "the second release must not enter the bar again";
+    EXPECT_FALSE(sys::MenuIsTracking());
 }
 
 TEST_F(MenuTest, IdleWhileOpenAndPostedEnterChoosesTheHighlightedItem) {
