@@ -51,6 +51,11 @@ LRESULT SetCursorDefault(Window* w, WPARAM wParam, LPARAM lParam) {
     }
     auto hit = static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam)));
     if (hit == HTCLIENT) {
+        // Asked on behalf of a child, a parent leaves the child's client area to the child's
+        // own class cursor (the I-beam of an edit in a dialog).
+        if (reinterpret_cast<HWND>(wParam) != w->hwnd) {
+            return FALSE;
+        }
         HCURSOR c = w->cls != nullptr ? w->cls->wc.hCursor : nullptr;
         if (c == nullptr) {
             return FALSE;
