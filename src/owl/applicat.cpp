@@ -5,7 +5,10 @@
 
 #include "owl/dialog.h"
 #include "owl/mdi.h"
-#include "owl/pending.h"
+#include "system/controls.h"
+#include "system/dialog.h"
+#include "system/mdi.h"
+#include "system/menu.h"
 #include "system/msgbox.h"
 #include "system/window.h"
 

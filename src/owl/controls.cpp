@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
-#include "owl/pending.h"
+#include "system/controls.h"
+#include "system/dialog.h"
+#include "system/mdi.h"
+#include "system/menu.h"
 #include "system/window.h"
 
 TControl::TControl(TWindowsObject* parent, int resourceId) : TWindow(parent, nullptr) {
@@ -41,7 +44,7 @@ bool TEdit::Create() {
         return false;
     }
     if (TextLen > 0) {
-        SendMessage(HWindow, EM_LIMITTEXT, TextLen - 1, 0);
+        SendMessage(HWindow, EM_LIMITTEXT, TextLen, 0);
     }
     return true;
 }

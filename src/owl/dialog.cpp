@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "owl/controls.h"
-#include "owl/pending.h"
+#include "system/controls.h"
+#include "system/dialog.h"
+#include "system/mdi.h"
+#include "system/menu.h"
 #include "system/window.h"
 
 DEFINE_RESPONSE_TABLE(TDialog, TWindowsObject, owl::Respond<&TDialog::WMInitDialog>(WM_INITDIALOG),
@@ -38,7 +41,7 @@ bool owl::OfferToModelessDialog(MSG* msg) {
     return false;
 }
 
-TDialog::TDialog(TWindowsObject* parent, LPCSTR resourceName) : TWindowsObject(parent) {
+TDialog::TDialog(TWindowsObject* parent, LPCSTR resourceName, HINSTANCE) : TWindowsObject(parent) {
     assert(resourceName != nullptr && "TDialog needs a template name or number");
     if (IS_INTRESOURCE(resourceName)) {
         NameNumber = resourceName;

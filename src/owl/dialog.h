@@ -13,8 +13,8 @@
 class TDialog : public TWindowsObject {
   public:
     // A dialog of parent (may be null) on the template resourceName (a name, or a number made
-    // with MAKEINTRESOURCE).
-    TDialog(TWindowsObject* parent, LPCSTR resourceName);
+    // with MAKEINTRESOURCE); module is not used.
+    TDialog(TWindowsObject* parent, LPCSTR resourceName, HINSTANCE module = nullptr);
     // A modeless dialog's window is destroyed if it still exists.
     ~TDialog() override;
 

@@ -3,7 +3,10 @@
 
 #include <cassert>
 
-#include "owl/pending.h"
+#include "system/controls.h"
+#include "system/dialog.h"
+#include "system/mdi.h"
+#include "system/menu.h"
 
 TFileDialog::TFileDialog(TWindowsObject* parent, int resourceId, char* path, std::size_t pathSize,
                          HINSTANCE)

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
-#include "owl/pending.h"
+#include "system/controls.h"
+#include "system/dialog.h"
+#include "system/mdi.h"
+#include "system/menu.h"
 #include "system/window.h"
 
 DEFINE_RESPONSE_TABLE(TMDIFrame, TWindow,
@@ -35,7 +38,7 @@ bool TMDIClient::Create() {
 
 // ---- Frame --------------------------------------------------------------------------------
 
-TMDIFrame::TMDIFrame(LPCSTR title, LPCSTR menuName) : TWindow(nullptr, title) {
+TMDIFrame::TMDIFrame(LPCSTR title, LPCSTR menuName, HINSTANCE) : TWindow(nullptr, title) {
     Attr.Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     Attr.Menu = LoadMenu(owl::AppInstance(), menuName);
 }

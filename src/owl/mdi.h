@@ -31,8 +31,8 @@ class TMDIClient : public TWindow {
 class TMDIFrame : public TWindow {
   public:
     // A frame titled title with the menu resource menuName (loaded now from the application's
-    // instance). It fills the screen and follows its size.
-    TMDIFrame(LPCSTR title, LPCSTR menuName);
+    // instance; module is not used). It fills the screen and follows its size.
+    TMDIFrame(LPCSTR title, LPCSTR menuName, HINSTANCE module = nullptr);
 
     int ChildMenuPos = 0;             // the popup (counted from 0) listing the children
     TMDIClient* ClientWnd = nullptr;  // owned child object, made by SetupWindow

@@ -2,10 +2,13 @@
 #include "owl/window.h"
 
 #include "owl/mdi.h"
-#include "owl/pending.h"
 #include "owl/scroller.h"
+#include "system/controls.h"
 #include "system/cursor.h"
+#include "system/dialog.h"
 #include "system/gdi.h"
+#include "system/mdi.h"
+#include "system/menu.h"
 #include "system/window.h"
 
 DEFINE_RESPONSE_TABLE(TWindow, TWindowsObject, owl::Respond<&TWindow::WMCreate>(WM_CREATE),
@@ -15,7 +18,7 @@ DEFINE_RESPONSE_TABLE(TWindow, TWindowsObject, owl::Respond<&TWindow::WMCreate>(
                       owl::Respond<&TWindow::WMHScroll>(WM_HSCROLL),
                       owl::Respond<&TWindow::WMVScroll>(WM_VSCROLL));
 
-TWindow::TWindow(TWindowsObject* parent, LPCSTR title) : TWindowsObject(parent) {
+TWindow::TWindow(TWindowsObject* parent, LPCSTR title, HINSTANCE) : TWindowsObject(parent) {
     Title = title != nullptr ? title : "";
     Attr.Style = parent == nullptr ? WS_OVERLAPPEDWINDOW : WS_CHILD | WS_VISIBLE;
 }
@@ -102,10 +105,11 @@ HWND TWindow::CreateAsMDIChild() {
     cs.szClass = GetClassName();
     cs.szTitle = Title.c_str();
     cs.hOwner = owl::AppInstance();
+    // As for overlapped windows, a default x or width stands for both coordinates.
     cs.x = Attr.X;
-    cs.y = Attr.Y;
+    cs.y = Attr.X == CW_USEDEFAULT ? CW_USEDEFAULT : Attr.Y;
     cs.cx = Attr.W;
-    cs.cy = Attr.H;
+    cs.cy = Attr.W == CW_USEDEFAULT ? CW_USEDEFAULT : Attr.H;
     cs.style = Attr.Style;
     cs.lParam = reinterpret_cast<LPARAM>(Attr.Param);
     LRESULT r = SendMessage(client->HWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&cs));

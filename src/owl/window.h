@@ -24,7 +24,8 @@ class TWindow : public TWindowsObject {
   public:
     // A window titled title (may be null). Without a parent it is an overlapped window; with an
     // MDI frame as parent it becomes an MDI child; with another parent a visible child.
-    TWindow(TWindowsObject* parent, LPCSTR title);
+    // module is not used (one program, one instance).
+    TWindow(TWindowsObject* parent, LPCSTR title, HINSTANCE module = nullptr);
     // Deletes the scroller; destroys the window if it still exists (an MDI child through its
     // client) and clears the frame's active-child pointer if it named this window.
     ~TWindow() override;

@@ -68,10 +68,12 @@ TWindowsObject::TWindowsObject(TWindowsObject* parent) : Parent(parent) {
 }
 
 TWindowsObject::~TWindowsObject() {
+    // The window goes first, taking its child windows with it while their objects are still
+    // whole; then the child objects, which have no windows left to destroy.
+    ForgetAndDestroyWindow();
     while (!ChildList.empty()) {
         delete ChildList.back();
     }
-    ForgetAndDestroyWindow();
     if (Parent != nullptr) {
         Parent->RemoveChild(this);
     }

@@ -92,8 +92,17 @@ class TWindowsObject {
 
     // Base responses. A class that maps one of these numbers itself calls these to get the
     // library's handling.
-    void WMCommand(TMessage& msg);  // routes controls' notifications and menu commands
-    void WMHScroll(TMessage& msg);  // a scroll bar control's message to it, else default
+    //
+    // WM_COMMAND from a control (CMDCONTROL(lParam) set): to the control's object under
+    // NF_FIRST + code if it has one that answers, else to this object under ID_FIRST + id.
+    // Without a control: a menu or accelerator command, CM_FIRST + id, then DefCommandProc
+    // (a dialog takes it as coming from control id, see TakesIdCommands).
+    void WMCommand(TMessage& msg);
+    // WM_HSCROLL / WM_VSCROLL from a scroll-bar control: to its object under NF_FIRST + the
+    // SB_ code (TScrollBar moves itself on line, page, thumb, top and bottom), else, as for
+    // SB_ENDSCROLL, to this object under ID_FIRST + id. A window's own scroll bars go to its
+    // scroller (TWindow) or the default.
+    void WMHScroll(TMessage& msg);
     void WMVScroll(TMessage& msg);
     void WMClose(TMessage& msg);    // CloseWindow
     void WMDestroy(TMessage& msg);  // the main window ends the message loop

@@ -51,6 +51,11 @@ LRESULT SetCursorDefault(Window* w, WPARAM wParam, LPARAM lParam) {
     }
     auto hit = static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam)));
     if (hit == HTCLIENT) {
+        // Asked on behalf of a child, a parent leaves the child's client area to the child's
+        // own class cursor (the I-beam of an edit in a dialog).
+        if (reinterpret_cast<HWND>(wParam) != w->hwnd) {
+            return FALSE;
+        }
         HCURSOR c = w->cls != nullptr ? w->cls->wc.hCursor : nullptr;
         if (c == nullptr) {
             return FALSE;
@@ -108,6 +113,22 @@ LRESULT SysCommand(Window* w, WPARAM cmd, LPARAM lParam) {
     return 0;
 }
 
+// The system menu takes the mouse while it is open, so a second press on the box that closes
+// it is the second half of a double click: that closes the window.
+void SystemMenuFromBox(Window* w) {
+    HWND h = w->hwnd;
+    LeftPress first = LastLeftPress();
+    RECT wr = WindowRectOnScreen(w);
+    RECT box = SysMenuBox(w);
+    box = RECT{box.left + wr.left, box.top + wr.top, box.right + wr.left, box.bottom + wr.top};
+    GetMenuBarHooks().systemMenu(h, BelowSysMenuBox(w));
+    LeftPress second = LastLeftPress();
+    if (second.count == first.count + 1 && second.time - first.time <= kDoubleClickMs &&
+        Inside(box, second.pos) && IsWindow(h)) {
+        SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+
 LRESULT NcButtonDown(Window* w, int hit, POINT screen) {
     const MenuBarHooks& hooks = GetMenuBarHooks();
     HWND h = w->hwnd;
@@ -119,7 +140,7 @@ LRESULT NcButtonDown(Window* w, int hit, POINT screen) {
             break;
         case HTSYSMENU:
             if (hooks.systemMenu != nullptr) {
-                hooks.systemMenu(h, BelowSysMenuBox(w));
+                SystemMenuFromBox(w);
             }
             break;
         case HTMINBUTTON:

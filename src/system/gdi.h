@@ -46,7 +46,9 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
 // FALSE for a stock object, an unknown handle and a bitmap still selected into a context.
 BOOL DeleteObject(HGDIOBJ obj);
 HGDIOBJ GetStockObject(int which);
-int GetObject(HGDIOBJ obj, int bytes, void* out);  // BITMAP for bitmaps, LOGPEN, LOGBRUSH
+// Copies at most bytes of the object's record: BITMAP, LOGPEN, LOGBRUSH, or a palette's WORD
+// number of entries. out null: returns the record's size.
+int GetObject(HGDIOBJ obj, int bytes, void* out);
 
 int SetMapMode(HDC dc, int mode);  // only MM_TEXT
 int GetMapMode(HDC dc);

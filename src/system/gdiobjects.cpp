@@ -245,6 +245,10 @@ int GetObject(HGDIOBJ obj, int bytes, void* out) {
             LOGBRUSH lb{b->style, b->color, 0};
             return copy(lb);
         }
+        case Kind::Palette: {
+            const WORD entries = WORD(static_cast<Palette*>(o)->entries.size());
+            return copy(entries);  // the number of entries
+        }
         default:
             return 0;
     }

@@ -42,7 +42,8 @@ struct Tracker {
     bool haveChoice = false;
     UINT choice = 0;
     bool buttonDown = false;
-    int afterBox = 0;  // a maximised child's box pressed on the bar, acted on after the loop
+    bool altDown = false;  // Alt was pressed inside the loop
+    int afterBox = 0;      // a maximised child's box pressed on the bar, acted on after the loop
 };
 
 Tracker* g_tracker = nullptr;
@@ -355,6 +356,9 @@ void KeyVertical(Tracker& t, int step) {
 }
 
 void HandleKeyDown(Tracker& t, int vk) {
+    if (vk != VK_MENU) {
+        t.altDown = false;
+    }
     switch (vk) {
         case VK_ESCAPE:
             if (t.popup.window && t.bar) {
@@ -364,6 +368,8 @@ void HandleKeyDown(Tracker& t, int vk) {
             }
             return;
         case VK_MENU:
+            t.altDown = true;  // Alt pressed and released again leaves the menu
+            return;
         case VK_F10:
             t.done = true;
             return;
@@ -394,9 +400,10 @@ void Dispatch(Tracker& t, const MSG& msg) {
         HandleMouse(t, msg);
     } else if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
         HandleKeyDown(t, static_cast<int>(msg.wParam));
-    } else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP || msg.message == WM_CHAR ||
-               msg.message == WM_SYSCHAR) {
+    } else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) {
         // Keys belong to the menu while it is open.
+        t.done = t.done || (msg.wParam == VK_MENU && t.altDown);
+    } else if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
     } else {
         DispatchMessage(&msg);
     }
@@ -502,15 +509,10 @@ std::vector<HWND> OpenMenuPopups() {
 }
 
 void MenuChanged(HMENU menu) {
-    if (!g_tracker) {
-        return;
-    }
-    if (g_tracker->popup.menu == menu) {
+    if (g_tracker && g_tracker->popup.menu == menu) {
         InvalidateRect(g_tracker->popup.window, nullptr, FALSE);
     }
-    if (g_tracker->bar && GetMenu(g_tracker->bar) == menu) {
-        RedrawBar(g_tracker->bar);
-    }
+    RedrawBarsShowing(menu);
 }
 
 std::vector<RECT> PopupItemRects(HMENU menu) {

@@ -1,5 +1,6 @@
 // The layer's own window classes, registered once before the first window is made.
 #include "system/controls.h"
+#include "system/dialog.h"
 #include "system/menu.h"
 #include "system/wininternal.h"
 
@@ -12,6 +13,7 @@ void RegisterSystemClasses() {
     }
     done = true;
     RegisterControlClasses();
+    RegisterDialogClasses();
     // Each module that defines window classes adds its registration call here, e.g.
     // RegisterControlClasses(), RegisterDialogClasses(), RegisterMdiClasses().
     RegisterMenuModule();  // menu popups, MDICLIENT, the menu bar hooks

@@ -190,6 +190,13 @@ void TranslateInput();
 // Returns false when the message is swallowed (a click on a disabled window).
 bool DeliverInput(QueuedMsg& m);
 POINT LastMouse();
+// The latest left-button press as translated: how many there were so far, when and where.
+struct LeftPress {
+    unsigned count = 0;
+    DWORD time = 0;
+    POINT pos;
+};
+LeftPress LastLeftPress();
 // The non-client mouse tracking that DefWindowProc starts (moving, sizing, scroll bars),
 // from a press at a screen point; byKeyboard: started from the system menu, the arrow keys
 // move or size and Enter ends.

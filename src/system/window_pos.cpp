@@ -222,6 +222,31 @@ void Restack(Window* w, std::size_t index) {
     Expose(before, w);
 }
 
+bool OwnedBy(const Window* t, const Window* owner) {
+    for (const Window* o = t->owner; o != nullptr; o = o->owner) {
+        if (o == owner) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Windows made for a top-level window stay above it: after it is raised, they are raised
+// again in their own order.
+void RaiseOwned(Window* w) {
+    std::vector<HWND> owned;
+    for (Window* t : Desktop()->children) {
+        if (OwnedBy(t, w)) {
+            owned.push_back(t->hwnd);
+        }
+    }
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        if (Window* t = Find(*it)) {
+            Restack(t, 0);
+        }
+    }
+}
+
 std::size_t IndexAfter(Window* w, HWND after) {
     auto& list = w->parent->children;
     if (after == HWND_TOP) {
@@ -368,6 +393,13 @@ Region VisibleRegion(HWND hwnd, bool wholeWindow) {
         }
         return rgn;
     }
+    if (w->style & WS_CLIPCHILDREN) {
+        for (Window* c : w->children) {
+            if ((c->style & WS_VISIBLE) && !(c->exStyle & WS_EX_TRANSPARENT)) {
+                rgn.subtract(Region::Rect(WindowRectOnScreen(c)));
+            }
+        }
+    }
     for (Window* a = w; a->parent != nullptr; a = a->parent) {
         if (a->parent != Desktop()) {
             rgn.intersect(Region::Rect(ClientRectOnScreen(a->parent)));
@@ -496,6 +528,9 @@ BOOL BringWindowToTop(HWND hwnd) {
         return FALSE;
     }
     Restack(w, 0);
+    if (IsTopLevel(w)) {
+        RaiseOwned(w);
+    }
     return TRUE;
 }
 

@@ -26,6 +26,7 @@ struct MouseState {
     DWORD downTime = 0;
     POINT downPos;
     bool altAlone = false;  // Alt went down and nothing else since
+    LeftPress lastLeft;     // every left press, double or not
 };
 
 MouseState& M() {
@@ -180,6 +181,10 @@ void PostMouse(const InputEvent& e) {
 void TranslateMouse(const InputEvent& e) {
     M().pos = POINT{e.x, e.y};
     sys::SetMousePosition(M().pos);
+    if (e.kind == InputEvent::Kind::ButtonDown && e.button == InputEvent::Left) {
+        LeftPress& p = M().lastLeft;
+        p = LeftPress{p.count + 1, Now(), M().pos};
+    }
     if (e.kind != InputEvent::Kind::MouseMove) {
         int vk = e.button == InputEvent::Left    ? VK_LBUTTON
                  : e.button == InputEvent::Right ? VK_RBUTTON
@@ -323,6 +328,10 @@ void ActivateOnPress(Window* w) {
 
 POINT LastMouse() {
     return M().pos;
+}
+
+LeftPress LastLeftPress() {
+    return M().lastLeft;
 }
 
 void TranslateInput() {

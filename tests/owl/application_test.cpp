@@ -19,7 +19,7 @@ int lastAsked = 0;  // how often the last deleted TScripted was asked whether it
 
 // A window whose making fails in the way the test chooses.
 class TFragile : public TWindow {
-public:
+  public:
     enum class Fault { None, Status, CreateRefused };
     explicit TFragile(Fault fault) : TWindow(nullptr, "Fragile"), fault_(fault) {
         if (fault_ == Fault::Status) {
@@ -44,14 +44,14 @@ public:
     }
     DECLARE_RESPONSE_TABLE(TFragile);
 
-private:
+  private:
     Fault fault_;
 };
 DEFINE_RESPONSE_TABLE(TFragile, TWindow, owl::Respond<&TFragile::WMCreate>(WM_CREATE));
 
 // A dialog that answers itself: it posts the given commands to itself when it is set up.
 class TScripted : public TDialog {
-public:
+  public:
     TScripted(TWindowsObject* parent, LPCSTR name, std::vector<UINT> posts, bool agrees)
         : TDialog(parent, name), posts_(std::move(posts)), agrees_(agrees) {}
     ~TScripted() override {
@@ -73,13 +73,13 @@ public:
     }
     int askedToClose = 0;
 
-private:
+  private:
     std::vector<UINT> posts_;
     bool agrees_;
 };
 
-class ApplicationTest : public HeadlessTest {
-protected:
+class OwlApplicationTest : public HeadlessTest {
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         deleted = 0;
@@ -99,7 +99,7 @@ protected:
     std::unique_ptr<TApplication> app;
 };
 
-TEST_F(ApplicationTest, MakeWindowReturnsTheObjectWithItsWindowSetUp) {
+TEST_F(OwlApplicationTest, MakeWindowReturnsTheObjectWithItsWindowSetUp) {
     TWindowsObject* made = app->MakeWindow(new TFragile(TFragile::Fault::None));
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(IsWindow(made->HWindow));
@@ -109,10 +109,11 @@ TEST_F(ApplicationTest, MakeWindowReturnsTheObjectWithItsWindowSetUp) {
     EXPECT_EQ(deleted, 1);
 }
 
-TEST_F(ApplicationTest, MakeWindowFailureReportsAndDeletesTheObject) {
+TEST_F(OwlApplicationTest, MakeWindowFailureReportsAndDeletesTheObject) {
     for (auto fault : {TFragile::Fault::Status, TFragile::Fault::CreateRefused}) {
         deleted = 0;
         sys::ClearRecordedBoxes();
+        sys::QueueBoxAnswer(IDOK);
         EXPECT_EQ(app->MakeWindow(new TFragile(fault)), nullptr);
         EXPECT_EQ(deleted, 1);
         ASSERT_EQ(sys::RecordedBoxes().size(), 1u);
@@ -122,7 +123,7 @@ TEST_F(ApplicationTest, MakeWindowFailureReportsAndDeletesTheObject) {
     EXPECT_EQ(app->MakeWindow(nullptr), nullptr);
 }
 
-TEST_F(ApplicationTest, ExecDialogReturnsTheResultAndDeletesTheDialog) {
+TEST_F(OwlApplicationTest, ExecDialogReturnsTheResultAndDeletesTheDialog) {
     struct Case {
         std::vector<UINT> posts;
         bool agrees;
@@ -144,13 +145,14 @@ TEST_F(ApplicationTest, ExecDialogReturnsTheResultAndDeletesTheDialog) {
     }
 }
 
-TEST_F(ApplicationTest, ExecDialogOfAMissingTemplateReportsAndDeletes) {
+TEST_F(OwlApplicationTest, ExecDialogOfAMissingTemplateReportsAndDeletes) {
+    sys::QueueBoxAnswer(IDOK);
     EXPECT_EQ(app->ExecDialog(new TScripted(nullptr, "NO SUCH DIALOG", {}, true)), -1);
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(sys::RecordedBoxes().size(), 1u);
 }
 
-TEST_F(ApplicationTest, ModelessDialogClosesAndIsDeletedOnCancel) {
+TEST_F(OwlApplicationTest, ModelessDialogClosesAndIsDeletedOnCancel) {
     auto* dialog = new TScripted(nullptr, "OWLTEST", {}, true);
     ASSERT_EQ(app->MakeWindow(dialog), dialog);
     HWND hwnd = dialog->HWindow;
@@ -160,7 +162,7 @@ TEST_F(ApplicationTest, ModelessDialogClosesAndIsDeletedOnCancel) {
     EXPECT_EQ(deleted, 1);
 }
 
-TEST_F(ApplicationTest, ChildObjectsAreDeletedWithTheirParentOnly) {
+TEST_F(OwlApplicationTest, ChildObjectsAreDeletedWithTheirParentOnly) {
     auto* parent = new TFragile(TFragile::Fault::None);
     ASSERT_EQ(app->MakeWindow(parent), parent);
     auto* dialog = new TScripted(parent, "OWLTEST", {}, true);

@@ -18,7 +18,7 @@ int framesDeleted = 0;
 std::vector<std::string> commands;
 
 class TDocument : public TWindow {
-public:
+  public:
     TDocument(TMDIFrame* frame, LPCSTR title) : TWindow(frame, title) {}
     ~TDocument() override { ++childrenDeleted; }
     BOOL CanClose() override { return agrees; }
@@ -29,24 +29,25 @@ public:
 DEFINE_RESPONSE_TABLE(TDocument, TWindow, owl::Respond<&TDocument::CMPrint>(CM_FIRST + 500));
 
 class TFrame : public TMDIFrame {
-public:
+  public:
     TFrame() : TMDIFrame("Frame", "OWLMDITEST") { ChildMenuPos = 1; }
     ~TFrame() override { ++framesDeleted; }
     BOOL CanClose() override { return agrees; }
     bool agrees = true;
 };
 
-class MdiTest : public HeadlessTest {
-protected:
+class OwlMdiTest : public HeadlessTest {
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         childrenDeleted = 0;
         framesDeleted = 0;
         commands.clear();
-        sys::RegisterMenuResource(
-            "OWLMDITEST", {{"&File", 0, 0, {{"E&xit", CM_EXIT, 0, {}}}},
-                           {"&Window", 0, 0, {{"&Tile", CM_TILECHILDREN, 0, {}},
-                                              {"Close &all", CM_CLOSECHILDREN, 0, {}}}}});
+        using Item = sys::MenuItemTemplate;
+        sys::RegisterMenuResource("OWLMDITEST",
+                                  {Item("&File", {Item("E&xit", CM_EXIT)}),
+                                   Item("&Window", {Item("&Tile", CM_TILECHILDREN),
+                                                    Item("Close &all", CM_CLOSECHILDREN)})});
         frame = new TFrame();
         ASSERT_TRUE(frame->Create());
         ASSERT_NE(frame->ClientWnd, nullptr);
@@ -67,7 +68,7 @@ protected:
     TFrame* frame = nullptr;
 };
 
-TEST_F(MdiTest, TheFrameCarriesItsMenuAndFillsTheScreen) {
+TEST_F(OwlMdiTest, TheFrameCarriesItsMenuAndFillsTheScreen) {
     EXPECT_NE(GetMenu(frame->HWindow), nullptr);
     RECT r;
     GetWindowRect(frame->HWindow, &r);
@@ -75,15 +76,14 @@ TEST_F(MdiTest, TheFrameCarriesItsMenuAndFillsTheScreen) {
     EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
 }
 
-TEST_F(MdiTest, ActiveChildFollowsActivation) {
+TEST_F(OwlMdiTest, ActiveChildFollowsActivation) {
     EXPECT_EQ(frame->ActiveChild, nullptr);
     TDocument* a = MakeChild("A");
     EXPECT_EQ(GetParent(a->HWindow), frame->ClientWnd->HWindow);
     EXPECT_EQ(frame->ActiveChild, a);
     TDocument* b = MakeChild("B");
     EXPECT_EQ(frame->ActiveChild, b);
-    SendMessage(frame->ClientWnd->HWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->HWindow),
-                0);
+    SendMessage(frame->ClientWnd->HWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a->HWindow), 0);
     EXPECT_EQ(frame->ActiveChild, a);
     delete a;
     EXPECT_EQ(frame->ActiveChild, b);
@@ -92,7 +92,7 @@ TEST_F(MdiTest, ActiveChildFollowsActivation) {
     EXPECT_EQ(childrenDeleted, 2);
 }
 
-TEST_F(MdiTest, CloseAllClosesTheChildrenThatAgree) {
+TEST_F(OwlMdiTest, CloseAllClosesTheChildrenThatAgree) {
     TDocument* stubborn = MakeChild("Stubborn");
     stubborn->agrees = false;
     MakeChild("Willing 1");
@@ -104,7 +104,7 @@ TEST_F(MdiTest, CloseAllClosesTheChildrenThatAgree) {
     EXPECT_EQ(frame->ChildList.size(), 2u);  // the client and the stubborn child
 }
 
-TEST_F(MdiTest, ExitClosesTheFrameOnlyWhenItAgrees) {
+TEST_F(OwlMdiTest, ExitClosesTheFrameOnlyWhenItAgrees) {
     MakeChild("A");
     frame->agrees = false;
     Command(CM_EXIT);
@@ -118,7 +118,7 @@ TEST_F(MdiTest, ExitClosesTheFrameOnlyWhenItAgrees) {
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
-TEST_F(MdiTest, CommandsTheFrameDoesNotAnswerGoToTheActiveChild) {
+TEST_F(OwlMdiTest, CommandsTheFrameDoesNotAnswerGoToTheActiveChild) {
     MakeChild("A");
     TDocument* b = MakeChild("B");
     Command(500);

@@ -19,7 +19,7 @@ std::string Words(const TMessage& msg) {
 }
 
 class TBaseWin : public TWindow {
-public:
+  public:
     explicit TBaseWin(TWindowsObject* parent) : TWindow(parent, "Base") {
         Attr.X = 10;
         Attr.Y = 10;
@@ -39,7 +39,7 @@ DEFINE_RESPONSE_TABLE(TBaseWin, TWindow, owl::Respond<&TBaseWin::WMUser>(WM_USER
                       owl::Respond<&TBaseWin::CMOpen>(CM_FIRST + 10));
 
 class TDerivedWin : public TBaseWin {
-public:
+  public:
     TDerivedWin() : TBaseWin(nullptr) {}
     void WMUser(TMessage&) { calls.push_back("derived user"); }
     void CMSave(TMessage&) { calls.push_back("derived save"); }
@@ -52,7 +52,7 @@ DEFINE_RESPONSE_TABLE(TDerivedWin, TBaseWin, owl::Respond<&TDerivedWin::WMUser>(
 
 // A child window standing for a control with id 5 that answers notification code 3 itself.
 class TNotifier : public TWindow {
-public:
+  public:
     explicit TNotifier(TWindowsObject* parent) : TWindow(parent, "") {
         Attr.Id = 5;
         Attr.X = 0;
@@ -67,7 +67,7 @@ DEFINE_RESPONSE_TABLE(TNotifier, TWindow, owl::Respond<&TNotifier::NFThree>(NF_F
 
 // Maps WM_COMMAND itself; passes commands on to the library only when asked to.
 class TCatchAll : public TWindow {
-public:
+  public:
     TCatchAll() : TWindow(nullptr, "Catch") {}
     bool passOn = false;
     void WMCommand(TMessage& msg) {
@@ -82,15 +82,15 @@ public:
 DEFINE_RESPONSE_TABLE(TCatchAll, TWindow, owl::Respond<&TCatchAll::WMCommand>(WM_COMMAND),
                       owl::Respond<&TCatchAll::CMOpen>(CM_FIRST + 10));
 
-class ResponseTest : public HeadlessTest {
-protected:
+class OwlResponseTest : public HeadlessTest {
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         calls.clear();
     }
 };
 
-TEST_F(ResponseTest, NumbersReachTheirResponsesThroughTheBaseTables) {
+TEST_F(OwlResponseTest, NumbersReachTheirResponsesThroughTheBaseTables) {
     auto window = std::make_unique<TDerivedWin>();
     ASSERT_TRUE(window->Create());
     auto* child = new TNotifier(window.get());
@@ -134,7 +134,7 @@ TEST_F(ResponseTest, NumbersReachTheirResponsesThroughTheBaseTables) {
     }
 }
 
-TEST_F(ResponseTest, UnmappedMessagesGoToTheDefaultProcedure) {
+TEST_F(OwlResponseTest, UnmappedMessagesGoToTheDefaultProcedure) {
     auto window = std::make_unique<TDerivedWin>();
     ASSERT_TRUE(window->Create());
     SendMessage(window->HWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Renamed"));
@@ -144,7 +144,7 @@ TEST_F(ResponseTest, UnmappedMessagesGoToTheDefaultProcedure) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(ResponseTest, AClassMappingWMCommandGetsEveryCommand) {
+TEST_F(OwlResponseTest, AClassMappingWMCommandGetsEveryCommand) {
     auto window = std::make_unique<TCatchAll>();
     ASSERT_TRUE(window->Create());
     SendMessage(window->HWindow, WM_COMMAND, 10, 0);
@@ -155,7 +155,7 @@ TEST_F(ResponseTest, AClassMappingWMCommandGetsEveryCommand) {
     EXPECT_EQ(calls, (std::vector<std::string>{"all 10", "catch open"}));
 }
 
-TEST_F(ResponseTest, ObjectIsFoundFromItsWindowUntilTheWindowIsGone) {
+TEST_F(OwlResponseTest, ObjectIsFoundFromItsWindowUntilTheWindowIsGone) {
     auto window = std::make_unique<TDerivedWin>();
     ASSERT_TRUE(window->Create());
     HWND hwnd = window->HWindow;

@@ -12,7 +12,7 @@
 namespace {
 
 class TScrolled : public TWindow {
-public:
+  public:
     TScrolled() : TWindow(nullptr, "Scrolled") {
         Attr.Style |= WS_HSCROLL | WS_VSCROLL;
         Attr.X = 0;
@@ -31,8 +31,8 @@ public:
     int paints = 0;
 };
 
-class ScrollerTest : public HeadlessTest {
-protected:
+class OwlScrollerTest : public HeadlessTest {
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         window = std::make_unique<TScrolled>();
@@ -55,9 +55,9 @@ protected:
     TScroller* s = nullptr;
 };
 
-TEST_F(ScrollerTest, RangesAndPositionsAreClamped) {
+TEST_F(OwlScrollerTest, RangesAndPositionsAreClamped) {
     struct Case {
-        long xRange, yRange, x, y;            // SetRange, then ScrollTo
+        long xRange, yRange, x, y;  // SetRange, then ScrollTo
         long wantXRange, wantYRange, wantX, wantY;
     };
     const Case cases[] = {
@@ -77,7 +77,7 @@ TEST_F(ScrollerTest, RangesAndPositionsAreClamped) {
     }
 }
 
-TEST_F(ScrollerTest, ShrinkingTheRangeBringsThePositionBack) {
+TEST_F(OwlScrollerTest, ShrinkingTheRangeBringsThePositionBack) {
     s->ScrollTo(100, 50);
     s->SetRange(10, 5);
     EXPECT_EQ(s->XPos, 10);
@@ -85,7 +85,7 @@ TEST_F(ScrollerTest, ShrinkingTheRangeBringsThePositionBack) {
     ExpectBars();
 }
 
-TEST_F(ScrollerTest, ScrollMessagesMoveThePosition) {
+TEST_F(OwlScrollerTest, ScrollMessagesMoveThePosition) {
     s->SetRange(1000, 50);
     ASSERT_GT(s->XPage, 1);
     struct Case {
@@ -94,10 +94,14 @@ TEST_F(ScrollerTest, ScrollMessagesMoveThePosition) {
         long want;  // from position 500
     };
     const Case cases[] = {
-        {SB_LINERIGHT, 0, 501},          {SB_LINELEFT, 0, 499},
-        {SB_PAGERIGHT, 0, 500 + s->XPage}, {SB_PAGELEFT, 0, 500 - s->XPage},
-        {SB_LEFT, 0, 0},                 {SB_RIGHT, 0, 1000},
-        {SB_THUMBPOSITION, 321, 321},    {SB_THUMBTRACK, 123, 123},
+        {SB_LINERIGHT, 0, 501},
+        {SB_LINELEFT, 0, 499},
+        {SB_PAGERIGHT, 0, 500 + s->XPage},
+        {SB_PAGELEFT, 0, 500 - s->XPage},
+        {SB_LEFT, 0, 0},
+        {SB_RIGHT, 0, 1000},
+        {SB_THUMBPOSITION, 321, 321},
+        {SB_THUMBTRACK, 123, 123},
         {SB_ENDSCROLL, 0, 500},
     };
     for (const Case& c : cases) {
@@ -111,7 +115,7 @@ TEST_F(ScrollerTest, ScrollMessagesMoveThePosition) {
     EXPECT_EQ(s->YPos, 50);
 }
 
-TEST_F(ScrollerTest, PaintSeesTheOriginMovedByThePosition) {
+TEST_F(OwlScrollerTest, PaintSeesTheOriginMovedByThePosition) {
     s->ScrollTo(7, 3);
     int before = window->paints;
     UpdateWindow(window->HWindow);
@@ -121,7 +125,7 @@ TEST_F(ScrollerTest, PaintSeesTheOriginMovedByThePosition) {
     EXPECT_EQ(window->paintLeft, 14);
 }
 
-TEST_F(ScrollerTest, SizeResponseKeepsTheOuterSize) {
+TEST_F(OwlScrollerTest, SizeResponseKeepsTheOuterSize) {
     MoveWindow(window->HWindow, 0, 0, 260, 170, TRUE);
     EXPECT_EQ(window->Attr.W, 260);
     EXPECT_EQ(window->Attr.H, 170);

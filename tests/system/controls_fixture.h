@@ -7,6 +7,7 @@
 
 #include "support/headless.h"
 #include "system/controls.h"
+#include "system/cursor.h"
 #include "system/gdi.h"
 #include "system/screen.h"
 #include "system/window.h"
@@ -32,6 +33,7 @@ class ControlTest : public HeadlessTest {
             WNDCLASS wc;
             wc.lpfnWndProc = &ControlTest::ParentProc;
             wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+            wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
             wc.lpszClassName = "ControlTestParent";
             ASSERT_NE(RegisterClass(&wc), 0);
             registered = true;

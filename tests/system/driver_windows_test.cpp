@@ -6,6 +6,7 @@
 
 #include "support/headless.h"
 #include "system/cursor.h"
+#include "system/mdi.h"
 #include "system/png.h"
 #include "system/screen.h"
 #include "system/window.h"
@@ -13,6 +14,7 @@
 namespace {
 
 struct Seen {
+    HWND hwnd;
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
@@ -29,7 +31,7 @@ LRESULT DemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_CHAR:
-            g_seen.push_back({msg, wParam, lParam});
+            g_seen.push_back({hwnd, msg, wParam, lParam});
             break;
         default:
             break;
@@ -41,6 +43,10 @@ LRESULT DemoProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PostQuitMessage(0);
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 class DriverWindowsTest : public HeadlessTest {
@@ -88,10 +94,83 @@ TEST_F(DriverWindowsTest, WindowsListsGeometryAndState) {
                   origin_.x, origin_.y, long(c.right), long(c.bottom));
     std::vector<std::string> lines = RunOk("windows");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].substr(0, std::string(want).size()), want);
+    EXPECT_TRUE(StartsWith(lines[0], want)) << lines[0];
     EXPECT_NE(lines[0].find(" active"), std::string::npos);
+
+    // A newer window comes first; only the active one says so.
+    HWND second = CreateWindow("DriverDemo", "Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150,
+                               120, 90, nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(second);
+    lines = RunOk("windows");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(StartsWith(lines[0], "window \"Second\" 200 150 120 90 client")) << lines[0];
+    EXPECT_NE(lines[0].find(" active"), std::string::npos);
+    EXPECT_TRUE(StartsWith(lines[1], "window \"Demo window\" 40 30")) << lines[1];
+    EXPECT_EQ(lines[1].find(" active"), std::string::npos);
+    ShowWindow(second, SW_HIDE);
     ShowWindow(demo_, SW_HIDE);
     EXPECT_TRUE(RunOk("windows").empty());
+}
+
+HWND g_client = nullptr;
+LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefFrameProc(hwnd, g_client, msg, wParam, lParam);
+}
+
+TEST_F(DriverWindowsTest, WindowsListsMdiChildrenAfterTheirFrame) {
+    static const bool registered = [] {
+        WNDCLASS frame;
+        frame.lpfnWndProc = &FrameProc;
+        frame.lpszClassName = "DriverFrame";
+        WNDCLASS child;
+        child.lpfnWndProc = &DefMDIChildProc;
+        child.lpszClassName = "DriverChild";
+        return RegisterClass(&frame) != 0 && RegisterClass(&child) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    ShowWindow(demo_, SW_HIDE);
+    HWND frame = CreateWindow("DriverFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500,
+                              400, nullptr, nullptr, nullptr, nullptr);
+    CLIENTCREATESTRUCT ccs;
+    g_client = CreateWindow(sys::kMdiClientClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame,
+                            reinterpret_cast<HMENU>(1), nullptr, &ccs);
+    ASSERT_NE(g_client, nullptr);
+    HWND children[2];
+    const char* titles[2] = {"Bmp: one", "Bmp: two"};
+    for (int i = 0; i < 2; ++i) {
+        MDICREATESTRUCT mcs;
+        mcs.szClass = "DriverChild";
+        mcs.szTitle = titles[i];
+        children[i] = reinterpret_cast<HWND>(
+            SendMessage(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+        ASSERT_NE(children[i], nullptr);
+    }
+    SendMessage(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(children[1]), 0);
+    std::vector<std::string> lines = RunOk("windows");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(StartsWith(lines[0], "window \"Frame")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[1], "window \"Bmp: two\"")) << lines[1];
+    EXPECT_NE(lines[1].find(" active maximized"), std::string::npos) << lines[1];
+    EXPECT_TRUE(StartsWith(lines[2], "window \"Bmp: one\"")) << lines[2];
+    EXPECT_EQ(lines[2].find(" active"), std::string::npos) << lines[2];
+    DestroyWindow(frame);
+    g_client = nullptr;
+}
+
+TEST_F(DriverWindowsTest, InFindsChildrenWithACaptionBarOnly) {
+    HWND inner = CreateWindow("DriverDemo", "Inner", WS_CHILD | WS_CAPTION | WS_VISIBLE, 20, 30,
+                              150, 100, demo_, nullptr, nullptr, nullptr);
+    HWND plain = CreateWindow("DriverDemo", "Plain", WS_CHILD | WS_VISIBLE, 20, 140, 50, 20, demo_,
+                              nullptr, nullptr, nullptr);
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(plain, nullptr);
+    RunOk("click 7 8 in \"Inner\"");
+    std::vector<Seen> downs = Messages(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].hwnd, inner);
+    EXPECT_EQ(LOWORD(downs[0].lParam), 7);
+    EXPECT_EQ(HIWORD(downs[0].lParam), 8);
+    EXPECT_EQ(Run("click 1 1 in \"Plain\"").status, sys::kScriptErrorStatus);
 }
 
 TEST_F(DriverWindowsTest, ClicksInAWindowUseItsClientCoordinates) {

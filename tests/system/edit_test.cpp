@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "controls_fixture.h"
-#include "system/cursor.h"
 
 namespace {
 
@@ -164,10 +163,10 @@ TEST_F(EditTest, LongTextScrollsOrStops) {
     EXPECT_GT(Count(Codes(fixed), EN_MAXTEXT), 0);
 }
 
-TEST_F(EditTest, UsesTheIBeamCursor) {
-    WNDCLASS wc;
-    ASSERT_TRUE(GetClassInfo(nullptr, WC_EDIT, &wc));
-    EXPECT_EQ(wc.hCursor, LoadCursor(nullptr, IDC_IBEAM));
+TEST_F(EditTest, ShowsTheIBeamCursor) {
+    MakeEdit();
+    EXPECT_EQ(RunOk("move " + At(60, 32) + "\ncursor"), Lines({"cursor ibeam"}));
+    EXPECT_EQ(RunOk("move " + At(300, 200) + "\ncursor"), Lines({"cursor arrow"}));
 }
 
 }  // namespace

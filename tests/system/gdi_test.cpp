@@ -336,6 +336,16 @@ TEST_F(Gdi, DibIsClippedAndBadHeadersDrawNothing) {
     SetDIBitsToDevice(screen, -2, 149, 3, 2, 0, 0, 0, 2, d.bits.data(), &d.info, DIB_RGB_COLORS);
     const RGBQUAD q = d.info.bmiColors[6];
     EXPECT_EQ(GetPixel(screen, 0, 149), RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    // Scrolled by one pixel each way, as a scrolled picture window paints: the screen's
+    // corner shows the picture's pixel (1, 1), its bottom row.
+    Clear(kBlack);
+    SetViewportOrg(screen, -1, -1);
+    SetDIBitsToDevice(screen, 0, 0, 3, 2, 0, 0, 0, 2, d.bits.data(), &d.info, DIB_RGB_COLORS);
+    SetViewportOrg(screen, 0, 0);
+    const RGBQUAD s = d.info.bmiColors[2];
+    EXPECT_EQ(GetPixel(screen, 0, 0), RGB(s.rgbRed, s.rgbGreen, s.rgbBlue));
+    EXPECT_EQ(GetPixel(screen, 2, 0), kBlack);
+    EXPECT_EQ(GetPixel(screen, 0, 1), kBlack);
     struct Bad {
         WORD bits;
         LONG width;
@@ -489,6 +499,9 @@ TEST(GdiObjects, PalettesStockObjectsAndSystemColours) {
     EXPECT_EQ(GetPaletteEntries(pal, 1, 10, got), 3u);
     EXPECT_EQ(got[2].peBlue, 90);
     EXPECT_EQ(GetPaletteEntries(pal, 4, 1, got), 0u);
+    WORD count = 0;
+    EXPECT_EQ(GetObject(pal, sizeof count, &count), int(sizeof count));
+    EXPECT_EQ(count, 4);
     sys::CreateScreen(8, 8);
     HDC dc = GetDC(nullptr);
     EXPECT_NE(SelectPalette(dc, pal, FALSE), nullptr);

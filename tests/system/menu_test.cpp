@@ -29,7 +29,8 @@ void RegisterTestMenu() {
 struct Record {
     std::vector<UINT> commands;  // WM_COMMAND ids
     std::vector<WPARAM> syscommands;
-    int idles = 0;  // WM_ENTERIDLE with MSGF_MENU and a popup open
+    int idles = 0;      // WM_ENTERIDLE with MSGF_MENU and a popup open
+    int initMenus = 0;  // WM_INITMENU: the menu loop was entered
     int paints = 0;
     bool helpMode = false;    // post Enter on idle while F1 is down
     bool grayOnIdle = false;  // gray kOpen on the first idle
@@ -48,6 +49,9 @@ LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 break;  // the default enters the menu bar
             }
             g_rec.syscommands.push_back(wParam);
+            return 0;
+        case WM_INITMENU:
+            ++g_rec.initMenus;
             return 0;
         case WM_ENTERIDLE:
             if (wParam == MSGF_MENU && lParam != 0) {
@@ -196,6 +200,28 @@ TEST_F(MenuTest, BarIsLaidOutBelowTheCaptionAndDrawn) {
     EXPECT_EQ(Pixel(win.right - 10, file.top + 2), sys::ToScreenColor(GetSysColor(COLOR_MENU)));
 }
 
+// Whether the screen shows colour c somewhere in r.
+bool Shows(const RECT& r, COLORREF c) {
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            if (sys::TheScreen().get(x, y) == sys::ToScreenColor(c)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(MenuTest, GrayingABarTitleRedrawsItAtOnce) {
+    HWND w = MakeFrame();
+    RECT edit = sys::MenuBarItemRect(w, 1);
+    EXPECT_TRUE(Shows(edit, GetSysColor(COLOR_MENUTEXT)));
+    EXPECT_FALSE(Shows(edit, GetSysColor(COLOR_GRAYTEXT)));
+    EnableMenuItem(GetMenu(w), 1, MF_BYPOSITION | MF_GRAYED);
+    EXPECT_FALSE(Shows(edit, GetSysColor(COLOR_MENUTEXT)));
+    EXPECT_TRUE(Shows(edit, GetSysColor(COLOR_GRAYTEXT)));
+}
+
 TEST_F(MenuTest, MouseChoosesItemsAndGrayedOnesSendNothing) {
     struct {
         const char* path;
@@ -238,6 +264,20 @@ TEST_F(MenuTest, KeyboardTracking) {
         EXPECT_EQ(g_rec.commands, c.commands) << c.keys;
         EXPECT_FALSE(sys::MenuIsTracking()) << c.keys;
     }
+}
+
+TEST_F(MenuTest, AltAloneEntersTheBarAndAltAgainLeavesIt) {
+    MakeFrame();
+    for (auto kind : {sys::InputEvent::Kind::KeyDown, sys::InputEvent::Kind::KeyUp,
+                      sys::InputEvent::Kind::KeyDown, sys::InputEvent::Kind::KeyUp}) {
+        sys::InputEvent e;
+        e.kind = kind;
+        e.vk = VK_MENU;
+        sys::PostInput(e);
+    }
+    sys::RunUntilIdle();
+    EXPECT_EQ(g_rec.initMenus, 1) << "the second release must not enter the bar again";
+    EXPECT_FALSE(sys::MenuIsTracking());
 }
 
 TEST_F(MenuTest, IdleWhileOpenAndPostedEnterChoosesTheHighlightedItem) {

@@ -158,6 +158,16 @@ TEST_F(Text, PrefixUnderlinesTheMarkedLetterUnlessNoPrefix) {
     EXPECT_NE(GetPixel(dc, 10 + fWidth / 2, underlineY), kWhite);
     const RECT under = Ink(RECT{10 + fWidth, underlineY, 200, underlineY + 1});
     EXPECT_EQ(under.right - under.left, 0) << "only the F is underlined";
+
+    // Every marked letter is underlined.
+    TearDown();
+    SetUp();
+    SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, "&Ab&Cd", -1, &r, DT_SINGLELINE);
+    const int a = sys::TextWidth("A", 1), b = sys::TextWidth("b", 1), c = sys::TextWidth("C", 1);
+    EXPECT_NE(GetPixel(dc, 10 + a / 2, underlineY), kWhite);
+    EXPECT_EQ(GetPixel(dc, 10 + a + b / 2, underlineY), kWhite);
+    EXPECT_NE(GetPixel(dc, 10 + a + b + c / 2, underlineY), kWhite);
 }
 
 TEST_F(Text, DrawTextClipsToItsRectangleUnlessNoClip) {

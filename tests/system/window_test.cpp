@@ -185,3 +185,22 @@ TEST_F(WinTest, MinimiseAndMaximiseTellTheSizeKind) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace wintest;
+
+TEST_F(WinTest, OwnedWindowsStayAboveTheirOwner) {
+    HWND owner = Make(0, 0, 200, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RGB(255, 0, 0));
+    HWND owned = Make(50, 50, 60, 60, WS_POPUP | WS_VISIBLE, RGB(0, 0, 255), owner);
+    HWND other = Make(20, 20, 300, 250, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RGB(0, 255, 0));
+    ASSERT_EQ(GetTopWindow(nullptr), other);
+    Click(10, 190);  // the owner's frame, left of the other window
+    sys::RunUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetTopWindow(nullptr), owned);
+    EXPECT_EQ(GetWindow(owned, GW_HWNDNEXT), owner);
+    EXPECT_EQ(Pixel(80, 80), 0x0000FFu);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "system/backend.h"
 #include "system/driver.h"
@@ -332,10 +333,18 @@ void SdlBackend::SetCursor(const CursorImage* image) {
     shownCursor_ = *image;
 }
 
+// SDL falls back on drivers that show nothing (offscreen, a console's frame buffer) when there
+// is no window system; only a display the user can see counts, unless SDL_VIDEODRIVER asks
+// for a particular driver.
+bool HaveDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+           std::getenv("SDL_VIDEODRIVER");
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend(int scale) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!HaveDisplay() || SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
