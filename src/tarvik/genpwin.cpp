@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
@@ -56,10 +57,12 @@ void TGenericPicWindow::SetCaptionFrom(const char* name, int bBitmap) {
     } else {
         BaseName(name, szName, sizeof szName);
     }
-    char caption[kPictureCaptionSize];
-    std::snprintf(caption, sizeof caption, "%s%s  (%ldx%ld)",
-                  bBitmap ? "Bmp: " : "Complex: ", bBitmap ? name : szName,
-                  long(bmpInfo->bmiHeader.biWidth), long(bmpInfo->bmiHeader.biHeight));
+    std::string caption = std::string(bBitmap ? "Bmp: " : "Complex: ") + (bBitmap ? name : szName) +
+                          "  (" + std::to_string(long(bmpInfo->bmiHeader.biWidth)) + "x" +
+                          std::to_string(long(bmpInfo->bmiHeader.biHeight)) + ")";
+    if (caption.size() > kPictureCaptionSize - 1) {
+        caption.resize(kPictureCaptionSize - 1);
+    }
     Title = caption;
 }
 
