@@ -352,7 +352,10 @@ int RunModalLoop(const ModalRun& run) {
     if (disabled) {
         EnableWindow(run.owner, FALSE);
     }
-    ShowDialogWindow(run.dialog);
+    // A dialog that ended during WM_INITDIALOG is never shown.
+    if (DialogState* s = FindDialogState(run.dialog); s && !s->ended) {
+        ShowDialogWindow(run.dialog);
+    }
     bool idleSent = false;
     int result = IDCANCEL;
     for (;;) {

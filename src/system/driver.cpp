@@ -26,6 +26,8 @@ struct DriverState {
     int lineNumber = 0;
     std::deque<InputEvent> pending;  // made by commands, not yet delivered
     bool idleEnds = false;           // `wait` ran: give the idle point back to the program
+    bool mouseKnown = false;         // where the input queued so far leaves the mouse
+    POINT mouse;
     bool ended = false;
     int idleAfterEnd = 0;
     ScriptResult result;
@@ -106,7 +108,6 @@ void Start(Mode mode, std::unique_ptr<std::istream> owned, std::istream* in) {
     s.mode = mode;
     s.owned = std::move(owned);
     s.in = in;
-    driver::ResetInputState();
 }
 
 // After the end in-process: every loop still running must see WM_QUIT.
@@ -121,6 +122,11 @@ void IdleAfterEnd() {
 }  // namespace
 
 namespace driver {
+bool QueuedMousePosition(POINT* out) {
+    *out = State().mouse;
+    return State().mouseKnown;
+}
+
 std::string JoinWords(const std::vector<std::string>& words, std::size_t first) {
     std::string out;
     for (std::size_t i = first; i < words.size(); ++i) {
@@ -179,7 +185,14 @@ bool ScriptEnded() {
 }
 
 void DriverQueueInput(const InputEvent& e) {
-    State().pending.push_back(e);
+    DriverState& s = State();
+    s.pending.push_back(e);
+    bool mouse = e.kind == InputEvent::Kind::MouseMove || e.kind == InputEvent::Kind::ButtonDown ||
+                 e.kind == InputEvent::Kind::ButtonUp;
+    if (mouse) {
+        s.mouseKnown = true;
+        s.mouse = POINT{e.x, e.y};
+    }
 }
 
 bool DriverIdle() {

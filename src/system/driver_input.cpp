@@ -12,17 +12,6 @@ namespace sys::driver {
 
 namespace {
 
-// Where the driver last put the mouse; a button record is preceded by a move when the mouse is
-// elsewhere, as a person's hand would move it.
-struct MouseState {
-    bool known = false;
-    POINT at;
-};
-MouseState& Mouse() {
-    static MouseState mouse;
-    return mouse;
-}
-
 void QueueKey(InputEvent::Kind kind, int vk, std::uint32_t ch) {
     InputEvent e;
     e.kind = kind;
@@ -31,13 +20,13 @@ void QueueKey(InputEvent::Kind kind, int vk, std::uint32_t ch) {
     DriverQueueInput(e);
 }
 
+// A button record is preceded by a move when the mouse is elsewhere, as a person's hand would
+// move it.
 void MoveTo(POINT p) {
-    MouseState& m = Mouse();
-    if (m.known && m.at.x == p.x && m.at.y == p.y) {
+    POINT at;
+    if (QueuedMousePosition(&at) && at.x == p.x && at.y == p.y) {
         return;
     }
-    m.known = true;
-    m.at = p;
     InputEvent e;
     e.kind = InputEvent::Kind::MouseMove;
     e.x = p.x;
@@ -213,10 +202,6 @@ std::string DragCommand(const std::vector<std::string>& args) {
 }
 
 }  // namespace
-
-void ResetInputState() {
-    Mouse() = MouseState{};
-}
 
 void RegisterInputCommands() {
     RegisterDriverCommand("key", &KeyCommand);

@@ -12,8 +12,9 @@ namespace sys::driver {
 void RegisterInputCommands();
 void RegisterWindowCommands();
 
-// Forgets where the driver last put the mouse (a new script starts).
-void ResetInputState();
+// Where the mouse input queued by this script so far (by any command) leaves the mouse; false
+// before the first such record.
+bool QueuedMousePosition(POINT* out);
 
 // The visible window whose caption begins with prefix: top-level windows topmost first, each
 // followed by its descendants that have a caption bar (MDI children). Null if there is none.

@@ -259,20 +259,33 @@ void GoBack(HelpState& s) {
     ShowTopic(s, index);
 }
 
+// A link of several words is underlined across the blanks between them on one line.
+int UnderlineEnd(const std::vector<Word>& words, std::size_t i) {
+    const Word& w = words[i];
+    if (i + 1 < words.size()) {
+        const Word& next = words[i + 1];
+        if (next.target == w.target && next.rect.top == w.rect.top && next.spaceBefore) {
+            return next.rect.left;
+        }
+    }
+    return w.rect.right;
+}
+
 void Paint(HelpState& s) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(s.hwnd, &ps);
     SetBkMode(dc, TRANSPARENT);
     HPEN linkPen = CreatePen(PS_SOLID, 1, kLinkColor);
     HGDIOBJ oldPen = SelectObject(dc, linkPen);
-    for (const Word& w : s.words) {
+    for (std::size_t i = 0; i < s.words.size(); ++i) {
+        const Word& w = s.words[i];
         int top = w.rect.top - s.scrollY;
         SetTextColor(dc, w.target.empty() ? kTextColor : kLinkColor);
         TextOut(dc, w.rect.left, top, w.text.c_str(), static_cast<int>(w.text.size()));
         if (!w.target.empty()) {
             int base = top + s.lineHeight - 2;
             MoveTo(dc, w.rect.left, base);
-            LineTo(dc, w.rect.right, base);
+            LineTo(dc, UnderlineEnd(s.words, i), base);
         }
     }
     SelectObject(dc, oldPen);

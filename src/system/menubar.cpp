@@ -246,6 +246,23 @@ void RedrawBar(HWND hwnd) {
     ReleaseDC(hwnd, dc);
 }
 
+void RedrawBarsShowing(HMENU menu) {
+    std::vector<HWND> shown;
+    for (auto it = BarRects().begin(); it != BarRects().end();) {
+        if (!IsWindow(it->first)) {
+            it = BarRects().erase(it);
+            continue;
+        }
+        if (GetMenu(it->first) == menu) {
+            shown.push_back(it->first);
+        }
+        ++it;
+    }
+    for (HWND w : shown) {
+        RedrawBar(w);
+    }
+}
+
 RECT MenuBarItemRect(HWND hwnd, int pos) {
     for (const BarSlot& s : LayOutBar(hwnd, LastBarRect(hwnd))) {
         if (s.pos == pos) {

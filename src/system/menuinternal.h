@@ -51,6 +51,8 @@ std::vector<BarSlot> LayOutBar(HWND hwnd, const RECT& bar);
 RECT LastBarRect(HWND hwnd);
 // Redraws hwnd's bar at once (the highlight follows the menu loop's state).
 void RedrawBar(HWND hwnd);
+// Redraws every shown bar whose menu is menu (one of its titles changed).
+void RedrawBarsShowing(HMENU menu);
 void InstallMenuBarHooks();
 
 // ---- The menu loop (menuloop.cpp) ----------------------------------------------------------

@@ -509,15 +509,10 @@ std::vector<HWND> OpenMenuPopups() {
 }
 
 void MenuChanged(HMENU menu) {
-    if (!g_tracker) {
-        return;
-    }
-    if (g_tracker->popup.menu == menu) {
+    if (g_tracker && g_tracker->popup.menu == menu) {
         InvalidateRect(g_tracker->popup.window, nullptr, FALSE);
     }
-    if (g_tracker->bar && GetMenu(g_tracker->bar) == menu) {
-        RedrawBar(g_tracker->bar);
-    }
+    RedrawBarsShowing(menu);
 }
 
 std::vector<RECT> PopupItemRects(HMENU menu) {

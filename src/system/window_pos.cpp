@@ -393,6 +393,13 @@ Region VisibleRegion(HWND hwnd, bool wholeWindow) {
         }
         return rgn;
     }
+    if (w->style & WS_CLIPCHILDREN) {
+        for (Window* c : w->children) {
+            if ((c->style & WS_VISIBLE) && !(c->exStyle & WS_EX_TRANSPARENT)) {
+                rgn.subtract(Region::Rect(WindowRectOnScreen(c)));
+            }
+        }
+    }
     for (Window* a = w; a->parent != nullptr; a = a->parent) {
         if (a->parent != Desktop()) {
             rgn.intersect(Region::Rect(ClientRectOnScreen(a->parent)));

@@ -18,8 +18,8 @@ namespace sys {
 // the whole window, frame included, when wholeWindow is true), clipped by its ancestors' client
 // areas, less every window above it (siblings before it in z-order, and its ancestors'
 // siblings above them). Empty for a hidden window, and for the client area of a minimised
-// one. Children of hwnd are NOT subtracted (as without WS_CLIPCHILDREN), except that a
-// window's whole-window region excludes nothing of its own.
+// one. Children of hwnd are not subtracted unless hwnd has WS_CLIPCHILDREN. Siblings with
+// WS_EX_TRANSPARENT take nothing away.
 Region VisibleRegion(HWND hwnd, bool wholeWindow);
 // Screen position of the client area's origin, and of the window's top-left corner.
 POINT ClientOrigin(HWND hwnd);

@@ -197,6 +197,28 @@ TEST_F(DriverInputTest, MouseCommandsMoveThereFirstOnlyWhenElsewhere) {
                   "mouse");
 }
 
+TEST_F(DriverInputTest, MouseInputOfOtherCommandsCountsWhereTheMouseIs) {
+    static const bool registered =
+        sys::RegisterDriverCommand("testmoveaway", [](const std::vector<std::string>&) {
+            sys::InputEvent e;
+            e.kind = Kind::MouseMove;
+            e.x = 9;
+            e.y = 9;
+            sys::DriverQueueInput(e);
+            return std::string();
+        });
+    ASSERT_TRUE(registered);
+    ExpectRecords(Records("click 5 6\ntestmoveaway\nclick 5 6"),
+                  {{Kind::MouseMove, 5, 6},
+                   {Kind::ButtonDown, 5, 6},
+                   {Kind::ButtonUp, 5, 6},
+                   {Kind::MouseMove, 9, 9},
+                   {Kind::MouseMove, 5, 6},
+                   {Kind::ButtonDown, 5, 6},
+                   {Kind::ButtonUp, 5, 6}},
+                  "after another command's move");
+}
+
 TEST_F(DriverInputTest, DragMovesInOnePixelStepsAlongTheLine) {
     struct DragCase {
         POINT from, to;

@@ -6,6 +6,7 @@
 
 #include "support/headless.h"
 #include "system/cursor.h"
+#include "system/mdi.h"
 #include "system/png.h"
 #include "system/screen.h"
 #include "system/window.h"
@@ -109,6 +110,51 @@ TEST_F(DriverWindowsTest, WindowsListsGeometryAndState) {
     ShowWindow(second, SW_HIDE);
     ShowWindow(demo_, SW_HIDE);
     EXPECT_TRUE(RunOk("windows").empty());
+}
+
+HWND g_client = nullptr;
+LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefFrameProc(hwnd, g_client, msg, wParam, lParam);
+}
+
+TEST_F(DriverWindowsTest, WindowsListsMdiChildrenAfterTheirFrame) {
+    static const bool registered = [] {
+        WNDCLASS frame;
+        frame.lpfnWndProc = &FrameProc;
+        frame.lpszClassName = "DriverFrame";
+        WNDCLASS child;
+        child.lpfnWndProc = &DefMDIChildProc;
+        child.lpszClassName = "DriverChild";
+        return RegisterClass(&frame) != 0 && RegisterClass(&child) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    ShowWindow(demo_, SW_HIDE);
+    HWND frame = CreateWindow("DriverFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500,
+                              400, nullptr, nullptr, nullptr, nullptr);
+    CLIENTCREATESTRUCT ccs;
+    g_client = CreateWindow(sys::kMdiClientClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame,
+                            reinterpret_cast<HMENU>(1), nullptr, &ccs);
+    ASSERT_NE(g_client, nullptr);
+    HWND children[2];
+    const char* titles[2] = {"Bmp: one", "Bmp: two"};
+    for (int i = 0; i < 2; ++i) {
+        MDICREATESTRUCT mcs;
+        mcs.szClass = "DriverChild";
+        mcs.szTitle = titles[i];
+        children[i] = reinterpret_cast<HWND>(
+            SendMessage(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+        ASSERT_NE(children[i], nullptr);
+    }
+    SendMessage(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(children[1]), 0);
+    std::vector<std::string> lines = RunOk("windows");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(StartsWith(lines[0], "window \"Frame")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[1], "window \"Bmp: two\"")) << lines[1];
+    EXPECT_NE(lines[1].find(" active maximized"), std::string::npos) << lines[1];
+    EXPECT_TRUE(StartsWith(lines[2], "window \"Bmp: one\"")) << lines[2];
+    EXPECT_EQ(lines[2].find(" active"), std::string::npos) << lines[2];
+    DestroyWindow(frame);
+    g_client = nullptr;
 }
 
 TEST_F(DriverWindowsTest, InFindsChildrenWithACaptionBarOnly) {

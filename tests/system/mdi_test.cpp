@@ -9,6 +9,7 @@
 #include "system/input.h"
 #include "system/mdi.h"
 #include "system/menu.h"
+#include "system/menuinternal.h"
 #include "system/window.h"
 
 namespace {
@@ -288,6 +289,55 @@ TEST_F(MdiTest, MaximiseCarriesOverAndNamesTheFrame) {
     SendMessage(g_client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
     EXPECT_FALSE(IsZoomed(a));
     EXPECT_EQ(Title(frame_), "Frame");
+}
+
+TEST_F(MdiTest, MaximisedChildsBoxesOnTheFrameBar) {
+    HWND a = Child("A");
+    HWND b = Child("B");
+    SendMessage(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+    sys::RunUntilIdle();
+    auto centre = [&](int box) {
+        RECT r = sys::MenuBarItemRect(frame_, box);
+        EXPECT_FALSE(IsRectEmpty(&r));
+        return std::to_string((r.left + r.right) / 2) + " " +
+               std::to_string((r.top + r.bottom) / 2);
+    };
+    // The restore box restores the child and the frame's title.
+    RunOk("click " + centre(sys::kBarChildRestore) + "\nwait");
+    EXPECT_FALSE(IsZoomed(b));
+    EXPECT_EQ(Title(frame_), "Frame");
+    RECT gone = sys::MenuBarItemRect(frame_, sys::kBarChildRestore);
+    EXPECT_TRUE(IsRectEmpty(&gone)) << "no boxes on the bar without a maximised child";
+
+    // The system-menu box opens the child's system menu; Close closes the child.
+    SendMessage(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+    sys::RunUntilIdle();
+    RunOk("click " + centre(sys::kBarChildSysMenu) + "\nkey C\nwait");
+    EXPECT_FALSE(IsWindow(b));
+    EXPECT_EQ(Active(), a);
+    EXPECT_TRUE(IsZoomed(a)) << "the next child takes the maximised shape over";
+}
+
+TEST_F(MdiTest, FrameFollowsTheScreen) {
+    HWND b = Child("B");
+    SendMessage(g_client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+    sys::InputEvent e;
+    e.kind = sys::InputEvent::Kind::HostResize;
+    e.w = 500;
+    e.h = 400;
+    sys::PostInput(e);
+    sys::RunUntilIdle();
+    RECT fr, fc, cr, bc;
+    GetWindowRect(frame_, &fr);
+    EXPECT_EQ(fr.right - fr.left, 500);
+    EXPECT_EQ(fr.bottom - fr.top, 400);
+    GetClientRect(frame_, &fc);
+    GetClientRect(g_client, &cr);
+    GetClientRect(b, &bc);
+    EXPECT_EQ(cr.right, fc.right);
+    EXPECT_EQ(cr.bottom, fc.bottom);
+    EXPECT_EQ(bc.right, cr.right) << "the maximised child follows too";
+    EXPECT_EQ(bc.bottom, cr.bottom);
 }
 
 TEST_F(MdiTest, MinimisedChildrenAreArrangedAlongTheBottom) {

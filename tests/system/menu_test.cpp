@@ -200,6 +200,28 @@ TEST_F(MenuTest, BarIsLaidOutBelowTheCaptionAndDrawn) {
     EXPECT_EQ(Pixel(win.right - 10, file.top + 2), sys::ToScreenColor(GetSysColor(COLOR_MENU)));
 }
 
+// Whether the screen shows colour c somewhere in r.
+bool Shows(const RECT& r, COLORREF c) {
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            if (sys::TheScreen().get(x, y) == sys::ToScreenColor(c)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(MenuTest, GrayingABarTitleRedrawsItAtOnce) {
+    HWND w = MakeFrame();
+    RECT edit = sys::MenuBarItemRect(w, 1);
+    EXPECT_TRUE(Shows(edit, GetSysColor(COLOR_MENUTEXT)));
+    EXPECT_FALSE(Shows(edit, GetSysColor(COLOR_GRAYTEXT)));
+    EnableMenuItem(GetMenu(w), 1, MF_BYPOSITION | MF_GRAYED);
+    EXPECT_FALSE(Shows(edit, GetSysColor(COLOR_MENUTEXT)));
+    EXPECT_TRUE(Shows(edit, GetSysColor(COLOR_GRAYTEXT)));
+}
+
 TEST_F(MenuTest, MouseChoosesItemsAndGrayedOnesSendNothing) {
     struct {
         const char* path;

@@ -100,6 +100,31 @@ TEST_F(NonClientTest, DoubleClickOnTheSystemMenuBoxCloses) {
     sys::SetMenuBarHooks(saved);
 }
 
+TEST_F(NonClientTest, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys) {
+    struct Case {
+        WPARAM command;
+        int key;
+        RECT expected;
+    };
+    const Case cases[] = {{SC_MOVE, VK_RIGHT, {36, 20, 236, 170}},
+                          {SC_SIZE, VK_DOWN, {36, 20, 236, 186}},
+                          {SC_MOVE, VK_ESCAPE, {36, 20, 236, 186}}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i) {
+            Key(c.key, true);
+            Key(c.key, false);
+        }
+        Key(VK_RETURN, true);
+        Key(VK_RETURN, false);
+        SendMessage(w, WM_SYSCOMMAND, c.command, 0);
+        RECT r = Rect();
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+        EXPECT_EQ(GetCapture(), nullptr);
+        sys::RunUntilIdle();
+    }
+}
+
 TEST_F(NonClientTest, CaptionShowsWhetherTheWindowIsActive) {
     sys::RunUntilIdle();
     EXPECT_EQ(Pixel(60, 30), sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION)));
@@ -178,6 +203,76 @@ TEST_F(WinTest, AWindowThatFollowsTheScreenTakesItsNewSize) {
     EXPECT_EQ(r.right, 55);
     EXPECT_EQ(sys::TheScreen().width(), 500);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 350);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace wintest;
+
+std::vector<std::string>& HookCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+std::string At(POINT p) {
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
+TEST_F(WinTest, TheMenuBarHooksGetTheBarAndItsInput) {
+    sys::RegisterSystemClasses();  // the menu module sets its hooks then
+    sys::MenuBarHooks saved = sys::GetMenuBarHooks();
+    sys::MenuBarHooks fake;
+    fake.barHeight = [](HWND, int) { return 18; };
+    fake.drawBar = [](HWND, HDC, const RECT& bar) {
+        HookCalls().push_back("draw " + At({bar.left, bar.top}) + " " +
+                              At({bar.right, bar.bottom}));
+    };
+    fake.clickBar = [](HWND, POINT p) { HookCalls().push_back("click " + At(p)); };
+    fake.keyBar = [](HWND, int vk) { HookCalls().push_back("key " + std::to_string(vk)); };
+    fake.systemMenu = [](HWND, POINT p) { HookCalls().push_back("system " + At(p)); };
+    sys::SetMenuBarHooks(fake);
+    HookCalls().clear();
+    HWND w = Make(0, 0, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND child = Make(10, 10, 50, 50, WS_CHILD | WS_CAPTION | WS_VISIBLE, 0, w);
+    sys::RunUntilIdle();
+    POINT o{0, 0};
+    ClientToScreen(w, &o);
+    EXPECT_EQ(o.y, 4 + 20 + 18) << "the bar lies between caption and client";
+    RECT cr;
+    GetClientRect(child, &cr);
+    EXPECT_EQ(cr.bottom, 50 - 2 - 20) << "a child has no menu bar";
+    Click(50, 30);
+    const std::pair<int, std::uint32_t> keys[][2] = {
+        {{VK_MENU, 0}, {0, 0}},      // Alt alone, on release
+        {{VK_F10, 0}, {0, 0}},       // F10
+        {{VK_MENU, 0}, {'F', 'f'}},  // Alt+F
+        {{VK_MENU, 0}, {VK_SPACE, ' '}},
+    };
+    for (const auto& combo : keys) {
+        for (const auto& [vk, ch] : combo) {
+            if (vk != 0) {
+                Key(vk, true, ch);
+            }
+        }
+        for (int i = 1; i >= 0; --i) {
+            if (combo[i].first != 0) {
+                Key(combo[i].first, false);
+            }
+        }
+        sys::RunUntilIdle();
+    }
+    sys::SetMenuBarHooks(saved);
+    std::vector<std::string> expected = {"draw 4,24 196,42", "click 50,30", "key 0", "key 0",
+                                         "key 70",           "system 4,24"};
+    std::vector<std::string> got;
+    for (const std::string& c : HookCalls()) {
+        if (got.empty() || c != got.back() || c.rfind("draw", 0) != 0) {
+            got.push_back(c);
+        }
+    }
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace
