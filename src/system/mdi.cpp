@@ -42,9 +42,25 @@ std::map<HWND, ClientState>& Clients() {
     return clients;
 }
 
+// Children destroyed without their procedure passing WM_DESTROY on are dropped here.
+void DropDeadChildren(ClientState& s) {
+    auto dead = [](HWND c) { return !IsWindow(c); };
+    if (std::none_of(s.children.begin(), s.children.end(), dead)) {
+        return;
+    }
+    s.children.erase(std::remove_if(s.children.begin(), s.children.end(), dead), s.children.end());
+    if (s.active && !IsWindow(s.active)) {
+        s.active = nullptr;
+    }
+}
+
 ClientState* StateOf(HWND client) {
     auto it = Clients().find(client);
-    return it == Clients().end() ? nullptr : &it->second;
+    if (it == Clients().end()) {
+        return nullptr;
+    }
+    DropDeadChildren(it->second);
+    return &it->second;
 }
 
 bool Holds(const ClientState& s, HWND child) {
@@ -275,6 +291,9 @@ HWND CreateChild(ClientState& s, MDICREATESTRUCT* m) {
 
 void DestroyChild(ClientState& s, HWND child) {
     if (!Holds(s, child)) {
+        if (IsWindow(child) && GetParent(child) == s.client) {
+            DestroyWindow(child);
+        }
         return;
     }
     HWND client = s.client;

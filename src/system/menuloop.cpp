@@ -148,7 +148,7 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---- Opening and closing ------------------------------------------------------------------
 
 void ClosePopup(Tracker& t) {
-    if (t.popup.window) {
+    if (t.popup.window && IsWindow(t.popup.window)) {
         DestroyWindow(t.popup.window);
     }
     t.popup = Popup{};
@@ -418,7 +418,7 @@ bool NothingCanArrive() {
 
 void RunLoop(Tracker& t) {
     bool idleSent = false;
-    while (!t.done) {
+    while (!t.done && IsWindow(t.owner)) {
         MSG msg;
         if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
