@@ -348,6 +348,32 @@ bool GroupBoxMessage(UINT msg, LRESULT* result) {
     }
 }
 
+// The BM_ messages.
+LRESULT ButtonControlMessage(HWND hwnd, Button& b, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case BM_GETCHECK:
+            return IsCheck(KindOf(hwnd)) || IsRadio(KindOf(hwnd)) ? b.check : 0;
+        case BM_SETCHECK:
+            if (IsCheck(KindOf(hwnd)) || IsRadio(KindOf(hwnd))) {
+                SetCheck(hwnd, b, static_cast<LRESULT>(wParam) % 3);
+            }
+            return 0;
+        case BM_GETSTATE:
+            return State(hwnd, b);
+        case BM_SETSTATE:
+            SetPushed(hwnd, b, wParam != 0);
+            return 0;
+        case BM_SETSTYLE:
+            SetStyle(hwnd, wParam, lParam);
+            return 0;
+        case BM_CLICK:
+            Click(hwnd, b);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
 LRESULT ButtonMessage(HWND hwnd, Button& b, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_NCCREATE:
@@ -390,26 +416,8 @@ LRESULT ButtonMessage(HWND hwnd, Button& b, UINT msg, WPARAM wParam, LPARAM lPar
         }
         case WM_GETDLGCODE:
             return DialogCode(hwnd);
-        case BM_GETCHECK:
-            return IsCheck(KindOf(hwnd)) || IsRadio(KindOf(hwnd)) ? b.check : 0;
-        case BM_SETCHECK:
-            if (IsCheck(KindOf(hwnd)) || IsRadio(KindOf(hwnd))) {
-                SetCheck(hwnd, b, static_cast<LRESULT>(wParam) % 3);
-            }
-            return 0;
-        case BM_GETSTATE:
-            return State(hwnd, b);
-        case BM_SETSTATE:
-            SetPushed(hwnd, b, wParam != 0);
-            return 0;
-        case BM_SETSTYLE:
-            SetStyle(hwnd, wParam, lParam);
-            return 0;
-        case BM_CLICK:
-            Click(hwnd, b);
-            return 0;
         default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+            return ButtonControlMessage(hwnd, b, msg, wParam, lParam);
     }
 }
 

@@ -369,6 +369,34 @@ LRESULT Create(HWND hwnd, Edit& e, LPARAM lParam) {
     return 0;
 }
 
+// The EM_ messages.
+LRESULT EditControlMessage(HWND hwnd, Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case EM_LIMITTEXT:
+            SetLimit(e, wParam);
+            return 0;
+        case EM_GETLIMIT:
+            return e.limit;
+        case EM_GETSEL:
+            return GetSel(e, wParam, lParam);
+        case EM_SETSEL:
+            SetSel(hwnd, e, wParam, lParam);
+            return 0;
+        case EM_REPLACESEL:
+            Replace(hwnd, e,
+                    reinterpret_cast<LPCSTR>(lParam) ? reinterpret_cast<LPCSTR>(lParam) : "",
+                    false);
+            return 0;
+        case EM_GETMODIFY:
+            return e.modified ? TRUE : FALSE;
+        case EM_SETMODIFY:
+            e.modified = wParam != 0;
+            return 0;
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
 LRESULT EditMessage(HWND hwnd, Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
@@ -412,28 +440,8 @@ LRESULT EditMessage(HWND hwnd, Edit& e, UINT msg, WPARAM wParam, LPARAM lParam) 
         case WM_CLEAR:
             Erase(hwnd, e, false);
             return 0;
-        case EM_LIMITTEXT:
-            SetLimit(e, wParam);
-            return 0;
-        case EM_GETLIMIT:
-            return e.limit;
-        case EM_GETSEL:
-            return GetSel(e, wParam, lParam);
-        case EM_SETSEL:
-            SetSel(hwnd, e, wParam, lParam);
-            return 0;
-        case EM_REPLACESEL:
-            Replace(hwnd, e,
-                    reinterpret_cast<LPCSTR>(lParam) ? reinterpret_cast<LPCSTR>(lParam) : "",
-                    false);
-            return 0;
-        case EM_GETMODIFY:
-            return e.modified ? TRUE : FALSE;
-        case EM_SETMODIFY:
-            e.modified = wParam != 0;
-            return 0;
         default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+            return EditControlMessage(hwnd, e, msg, wParam, lParam);
     }
 }
 

@@ -83,10 +83,11 @@ void Changed(HWND hwnd, List& l) {
     }
 }
 
-void PaintItem(HDC dc, const List& l, int i, const RECT& row) {
-    bool selected = i == l.sel;
+void PaintItem(HDC dc, const List& l, int i, const RECT& row, bool enabled) {
+    bool selected = i == l.sel && enabled;
     Fill(dc, row, selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    int ink = !enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+    SetTextColor(dc, GetSysColor(ink));
     const std::string& text = l.items[static_cast<std::size_t>(i)];
     TextOut(dc, row.left + kTextIndent, row.top, text.c_str(), static_cast<int>(text.size()));
     if (l.focus && (i == l.sel || (l.sel < 0 && i == l.top))) {
@@ -103,7 +104,7 @@ void Paint(HWND hwnd, const List& l) {
     SetBkMode(dc, TRANSPARENT);
     int h = LineHeight(dc);
     for (int i = l.top, y = 0; i < Count(l) && y < client.bottom; ++i, y += h) {
-        PaintItem(dc, l, i, {0, y, client.right, y + h});
+        PaintItem(dc, l, i, {0, y, client.right, y + h}, IsWindowEnabled(hwnd) != FALSE);
     }
     EndPaint(hwnd, &ps);
 }

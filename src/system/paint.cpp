@@ -249,6 +249,25 @@ BOOL GetUpdateRect(HWND hwnd, RECT* out, BOOL) {
     return w->update.empty() ? FALSE : TRUE;
 }
 
+namespace sys::win {
+namespace {
+// A window painting under a CS_SAVEBITS window makes the pixels saved there stale: that
+// window's area is then repainted, not put back, when it goes.
+void ForgetStaleSavedBits(Window* painter, const Region& screenArea) {
+    RECT box = screenArea.bounds();
+    for (Window* t : Desktop()->children) {
+        RECT s = t->savedRect;
+        bool overlaps =
+            box.left < s.right && s.left < box.right && box.top < s.bottom && s.top < box.bottom;
+        if (t->haveSavedBits && overlaps && !IsAncestorOrSelf(t, painter)) {
+            t->haveSavedBits = false;
+            t->savedBits.clear();
+        }
+    }
+}
+}  // namespace
+}  // namespace sys::win
+
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     assert(ps != nullptr && "BeginPaint: pass a PAINTSTRUCT to fill");
     Window* w = Need(hwnd, "BeginPaint: paint a live window");
@@ -268,6 +287,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     ps->rcPaint = area.bounds();
     POINT o = sys::ClientOrigin(hwnd);
     area.offset(o.x, o.y);
+    ForgetStaleSavedBits(w, area);
     ps->hdc = sys::MakeScreenDC(hwnd, true, &area);
     if (erase) {
         ps->fErase =

@@ -133,8 +133,12 @@ RECT FullRect(Window* w) {
     if (w->parent == Desktop()) {
         return WindowRectOnScreen(Desktop());
     }
+    // A maximised child's frame and caption lie outside its parent's client area, so its own
+    // client area fills it.
     RECT c = ClientInWindow(w->parent);
-    return RECT{0, 0, Width(c), Height(c)};
+    RECT r{0, 0, Width(c), Height(c)};
+    AdjustWindowRect(&r, w->style & ~(WS_HSCROLL | WS_VSCROLL), FALSE);
+    return r;
 }
 
 void SetShapeStyle(Window* w) {

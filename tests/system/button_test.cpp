@@ -79,15 +79,19 @@ TEST_F(ButtonTest, AutomaticRadioButtonClearsTheOthersOfItsGroup) {
     EXPECT_EQ(SendMessage(other, BM_GETCHECK, 0, 0), BST_CHECKED) << "another group";
 }
 
-TEST_F(ButtonTest, GroupBoxLetsTheMouseThroughToTheRadioButtonsItFrames) {
-    HWND group = Make(WC_BUTTON, "Rubber shape", BS_GROUPBOX, {10, 10, 200, 120}, 120);
+// As in an options dialog, where a scroll bar made before the group box "Rubber" lies in it:
+// the group box is above it in z-order, yet the control shows and takes the mouse.
+TEST_F(ButtonTest, GroupBoxLetsTheMouseAndTheEyeThroughToWhatItFrames) {
     HWND radio = Make(WC_BUTTON, "R&ound", BS_RADIOBUTTON, {20, 40, 120, 60}, 105);
+    HWND group = Make(WC_BUTTON, "Rubber", BS_GROUPBOX, {10, 10, 200, 120}, 998);
+    ASSERT_EQ(GetWindow(group, GW_HWNDNEXT), radio) << "the group box is above the radio button";
     EXPECT_NE(GetWindowLong(group, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_TRANSPARENT), 0);
+    InvalidateRect(radio, nullptr, TRUE);
+    sys::RunUntilIdle();
+    EXPECT_EQ(ClientPixel(radio, 6, 10), Sys(COLOR_WINDOW)) << "the radio circle shows";
     RunOk("click " + At(30, 50));
     EXPECT_EQ(Codes(radio), std::vector<WORD>{BN_CLICKED});
     EXPECT_TRUE(Codes(group).empty());
-    // The radio button under the group box shows: its circle is drawn in window colour.
-    EXPECT_EQ(ClientPixel(radio, 6, 10), Sys(COLOR_WINDOW));
 }
 
 TEST_F(ButtonTest, DialogCodesTellTheKinds) {

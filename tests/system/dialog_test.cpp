@@ -1,5 +1,6 @@
 // Dialogs: templates, placement in dialog units, the modal loop, the keyboard interface, the
 // item calls and the driver's dialog commands.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -362,6 +363,20 @@ TEST_F(FilterDialogTest, DialogCommandListsControlsPlacedByDialogUnits) {
                                 " range=0..182 pos=91");
     EXPECT_EQ(out.lines[3].rfind("control 1 BUTTON \"OK\" ", 0), 0u) << out.lines[3];
     EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(FilterDialogTest, ADialogIsKeptOnTheScreen) {
+    MoveWindow(owner, kScreenWidth - 60, kScreenHeight - 50, 200, 200, TRUE);
+    int result = 0;
+    sys::ScriptResult out = RunFilter("dialog\nkey Escape", &result);
+    ASSERT_FALSE(out.lines.empty());
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(
+        std::sscanf(out.lines[0].c_str(), "dialog \"Lowpass filter\" %d %d %d %d", &x, &y, &w, &h),
+        4)
+        << out.lines[0];
+    EXPECT_EQ(x + w, kScreenWidth);
+    EXPECT_EQ(y + h, kScreenHeight);
 }
 
 TEST_F(FilterDialogTest, SetTypesOverTheTextAndPressClicksTheButton) {

@@ -1,4 +1,6 @@
 // The real message box: its driver line, its answers to buttons and keys, its modality.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,18 @@ TEST_F(MessageBoxTest, EveryBoxPrintsItsLineWhenItAppears) {
                      "next"}));
     ASSERT_EQ(sys::RecordedBoxes().size(), 1u);
     EXPECT_EQ(sys::RecordedBoxes()[0].owner, owner);
+}
+
+TEST_F(MessageBoxTest, TheBoxIsCentredOnTheScreen) {
+    Shown shown = Show("dialog\nbox OK", "Centred", MB_OK);
+    ASSERT_GE(shown.out.lines.size(), 2u);  // the box line, then the dialog line
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(shown.out.lines[1].c_str(), "dialog \"Tarvik - Warning\" %d %d %d %d", &x,
+                          &y, &w, &h),
+              4)
+        << shown.out.lines[1];
+    EXPECT_LE(std::abs(x - (kScreenWidth - w) / 2), 1);
+    EXPECT_LE(std::abs(y - (kScreenHeight - h) / 2), 1);
 }
 
 TEST_F(MessageBoxTest, OwnerIsDisabledWhileTheBoxIsUpAndGetsIdleMessages) {

@@ -110,6 +110,18 @@ TEST_F(PaintTest, SaveBitsWindowPutsBackTheScreenWithoutARepaint) {
     EXPECT_EQ(PaintsOf(below), 0u);
 }
 
+TEST_F(PaintTest, SavedBitsGoStaleWhenTheWindowBelowRepaints) {
+    HWND menu = Make(30, 30, 40, 40, WS_POPUP | WS_VISIBLE, RGB(0, 255, 0), nullptr, kSaveClass);
+    sys::RunUntilIdle();
+    SetWindowLongPtr(below, GWL_USERDATA, RGB(0, 0, 255));
+    InvalidateRect(below, nullptr, TRUE);
+    sys::RunUntilIdle();
+    EXPECT_EQ(Pixel(40, 40), kGreen);
+    DestroyWindow(menu);
+    sys::RunUntilIdle();
+    EXPECT_EQ(Pixel(40, 40), kBlue) << "the new paint shows, not the pixels saved before it";
+}
+
 LRESULT NeverValidates(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_PAINT) {
         Log().push_back(Rec{h, m, w, l});

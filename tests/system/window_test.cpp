@@ -164,8 +164,13 @@ TEST_F(WinTest, MinimiseAndMaximiseTellTheSizeKind) {
     Log().clear();
     ShowWindow(child, SW_SHOWMAXIMIZED);
     RECT r;
-    GetWindowRect(child, &r);
-    EXPECT_EQ(r.right - r.left, 300);
+    GetClientRect(child, &r);
+    EXPECT_EQ(r.right, 300) << "a maximised child's client area fills its parent's";
+    EXPECT_EQ(r.bottom, 250);
+    POINT o{0, 0};
+    ClientToScreen(child, &o);
+    EXPECT_EQ(o.x, 0);
+    EXPECT_EQ(o.y, 0);
     EXPECT_TRUE(IsZoomed(child));
     ShowWindow(child, SW_SHOWMINIMIZED);
     EXPECT_TRUE(IsIconic(child));
