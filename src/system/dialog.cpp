@@ -345,41 +345,62 @@ void ShowDialogWindow(HWND dialog) {
     }
 }
 
-// The modal loop. WM_ENTERIDLE goes to the owner once each time the queue runs dry; then the
-// loop waits (which is where the script driver runs its next command).
+namespace {
+
+bool Ended(HWND dialog) {
+    DialogState* s = FindDialogState(dialog);
+    return !s || s->ended;
+}
+
+// Takes the next message of a modal loop. WM_ENTERIDLE goes to the owner once each time the
+// queue runs dry; then the loop waits (which is where the script driver runs its next
+// command). False when the dialog has ended meanwhile, or when nothing can arrive any more
+// (headless with nothing driving it): the loop then gives up rather than spin.
+bool NextModalMessage(const ModalRun& run, MSG* msg) {
+    bool idleSent = false;
+    while (!Ended(run.dialog)) {
+        if (PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {
+            return true;
+        }
+        if (!idleSent && run.sendIdle && run.owner) {
+            idleSent = true;
+            SendMessage(run.owner, WM_ENTERIDLE, run.idleSource,
+                        reinterpret_cast<LPARAM>(run.dialog));
+            continue;
+        }
+        if (!WaitMessage() && !PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            return false;
+        }
+        idleSent = false;
+    }
+    return false;
+}
+
+void EndModal(const ModalRun& run, bool reenable) {
+    if (reenable) {
+        EnableWindow(run.owner, TRUE);
+    }
+    if (run.owner && IsWindow(run.owner)) {
+        SetActiveWindow(run.owner);
+    }
+    if (IsWindow(run.dialog)) {
+        DestroyWindow(run.dialog);
+    }
+}
+
+}  // namespace
+
 int RunModalLoop(const ModalRun& run) {
     bool disabled = run.owner && IsWindowEnabled(run.owner);
     if (disabled) {
         EnableWindow(run.owner, FALSE);
     }
     // A dialog that ended during WM_INITDIALOG is never shown.
-    if (DialogState* s = FindDialogState(run.dialog); s && !s->ended) {
+    if (!Ended(run.dialog)) {
         ShowDialogWindow(run.dialog);
     }
-    bool idleSent = false;
-    int result = IDCANCEL;
-    for (;;) {
-        DialogState* s = FindDialogState(run.dialog);
-        if (!s || s->ended) {
-            result = s ? s->result : IDCANCEL;
-            break;
-        }
-        MSG msg;
-        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!idleSent && run.sendIdle && run.owner) {
-                idleSent = true;
-                SendMessage(run.owner, WM_ENTERIDLE, run.idleSource,
-                            reinterpret_cast<LPARAM>(run.dialog));
-                continue;
-            }
-            // Nothing can arrive any more (headless with nothing driving it): give up as if
-            // cancelled rather than spin.
-            if (!WaitMessage() && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-                break;
-            }
-            idleSent = false;
-            continue;
-        }
+    MSG msg;
+    while (NextModalMessage(run, &msg)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
@@ -389,15 +410,9 @@ int RunModalLoop(const ModalRun& run) {
             DispatchMessage(&msg);
         }
     }
-    if (disabled) {
-        EnableWindow(run.owner, TRUE);
-    }
-    if (run.owner && IsWindow(run.owner)) {
-        SetActiveWindow(run.owner);
-    }
-    if (IsWindow(run.dialog)) {
-        DestroyWindow(run.dialog);
-    }
+    DialogState* s = FindDialogState(run.dialog);
+    int result = s && s->ended ? s->result : IDCANCEL;
+    EndModal(run, disabled);
     return result;
 }
 
