@@ -25,12 +25,13 @@ inline void RegisterResources() {
     using Item = sys::MenuItemTemplate;
     sys::RegisterMenuResource(
         "OWLDEMO",
-        {Item("&File", {Item("&Notes window", CM_NOTES), Item("&Grid window", CM_GRID),
+        {Item("&File", {Item("&Notes window", CM_NOTES), Item("&Grid window\tCtrl+G", CM_GRID),
                         Item::Separator(), Item("E&xit\tAlt+F4", CM_EXIT)}),
          Item("&Window",
               {Item("&Tile", CM_TILECHILDREN), Item("&Cascade", CM_CASCADECHILDREN),
                Item("Arrange &icons", CM_ARRANGEICONS), Item("Close &all", CM_CLOSECHILDREN)}),
          Item("&Help", {Item("&About...", CM_ABOUT)})});
+    sys::RegisterAcceleratorTable("OWLDEMOACC", {ACCEL{FVIRTKEY | FCONTROL, 'G', CM_GRID}});
     DialogTemplate about;
     about.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     about.x = 40;
@@ -117,11 +118,11 @@ inline DEFINE_RESPONSE_TABLE(TDemoFrame, TMDIFrame,
 
 class TDemoApp : public TApplication {
   public:
-    TDemoApp() : TApplication("Owl Demo", nullptr, nullptr, nullptr, SW_SHOW) {}
-    void InitMainWindow() override {
+    TDemoApp() : TApplication("Owl Demo", nullptr, nullptr, nullptr, SW_SHOW) {
         RegisterResources();
-        MainWindow = new TDemoFrame();
+        HAccTable = LoadAccelerators(hInstance, "OWLDEMOACC");
     }
+    void InitMainWindow() override { MainWindow = new TDemoFrame(); }
 };
 
 }  // namespace owldemo
