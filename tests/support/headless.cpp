@@ -1,6 +1,7 @@
 #include "support/headless.h"
 
 #include "system/backend.h"
+#include "system/cursor.h"
 #include "system/msgbox.h"
 #include "system/screen.h"
 #include "system/window.h"
@@ -37,6 +38,7 @@ void HeadlessTest::SetUp() {
     MakeScreen(kScreenWidth, kScreenHeight);
     sys::SetBackend(sys::CreateHeadlessBackend());
     ClearQueues();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
 void HeadlessTest::TearDown() {

@@ -1,9 +1,10 @@
 // The headless test fixture every system-layer and program test can build on.
 //
 // Each test starts from a fresh black screen (kScreenWidth x kScreenHeight unless MakeScreen
-// says otherwise), the headless back-end, an empty raw input queue, no recorded message boxes
-// and no queued box answers. At its end every top-level window still there is destroyed and
-// the queues are emptied again, so tests in one executable do not see each other's windows.
+// says otherwise), the headless back-end, an empty raw input queue, no recorded message boxes,
+// no queued box answers and the arrow cursor. At its end every top-level window still there is
+// destroyed and the queues are emptied again, so tests in one executable do not see each other's
+// windows.
 //
 // Scripts run in-process through the script driver, exactly as `tarvik --headless --script`
 // runs them:
