@@ -1,0 +1,89 @@
+// TComplexWindow: the MDI child that owns a complex picture (its spectrum). It shows the
+// picture's log-amplitude image, previews the area a filter will remove, is the canvas of the
+// freehand rubber, and runs the transforms and filters on its picture.
+#pragma once
+
+#include "tarvik/genpwin.h"
+#include "tarvik/miscfunc.h"
+
+class TComplexWindow : public TGenericPicWindow {
+  public:
+    // parent: the main frame. Takes over the complex block hComplex (width x height samples),
+    // info and the pixel block hBits (the amplitude image), and frees them in its destructor.
+    TComplexWindow(TWindowsObject* parent, const char* name, HGLOBAL hComplex, BITMAPINFO* info,
+                   HGLOBAL hBits);
+    ~TComplexWindow() override;
+
+    short nRadius1 = 0;
+    short nRadius2 = 0;
+    short nFilterType = 0;
+    short bCentered;
+    short bShowFilter = 0;
+    short bNeedsUpdate = 0;
+    short bRescale = 1;
+    float fMaxAmplitude = 0.0f;
+    float fMinAmplitude = 0.0f;
+    HGLOBAL hComplex;
+    prcomplex* prComplex = nullptr;
+    short bDrawing = 0;
+    HDC hFreehandDC = nullptr;
+    HBRUSH hFilterBrush = nullptr;
+    HPEN hFilterPen = nullptr;
+    COLORREF crFilterColor = 0;
+    prcomplex prZero{0.0f, 0.0f};
+
+    LPCSTR GetClassName() override { return "Tarvik:ComplexWindow"; }
+    void GetWindowClass(WNDCLASS& wc) override;
+    void Paint(HDC dc, PAINTSTRUCT& ps) override;
+
+    void WMSetCursor(TMessage& msg);
+    void WMMDIActivate(TMessage& msg);
+    void SetMenuItems(UINT flag);
+
+    int LockComplex();
+    void UnlockComplex();
+    void CopyComplex(HGLOBAL hSrc, HGLOBAL hDst);
+
+    // The forward path on a newly made window: convert its pixel copy, transform, show.
+    void PerformFFT();
+    int ConvertBMPToComplex(HGLOBAL hBitsIn, HGLOBAL hComplexOut);
+    // The two-dimensional transform of the block hBlock (this window's size) in place.
+    int FFT(HGLOBAL hBlock);
+    // The inverse path: a new picture window from this spectrum.
+    void PerformIFFT();
+    int MakeComplexConjugate(HGLOBAL hBlock);
+    int ConvertComplexToBMP(HGLOBAL hBlock, HGLOBAL hBitsOut);
+    // Recomputes the amplitude image; 0 when cancelled or a lock failed.
+    int UpdateBitmap();
+
+    // Filters: the radius dialogs (one radius, or a lower and an upper one), then the filter
+    // on a copy of this window's picture in a new window.
+    void ExecuteSmallDialog();
+    void ExecuteLargeDialog();
+    void PrepareToExecuteFilter();
+    // Runs on the new window; scratch holds a copy of the source window as the screen showed
+    // it, in picture coordinates (what was not on the screen is black).
+    void ExecuteFilter(HDC scratch);
+
+    // The freehand rubber: marks painted straight onto the screen while the left button is
+    // down; the right button wipes them.
+    void DrawFreehand(TMessage& msg);
+    void WMLButtonDown(TMessage& msg);
+    void WMMouseMove(TMessage& msg);
+    void WMLButtonUp(TMessage& msg);
+    void WMRButtonDown(TMessage& msg);
+
+    DECLARE_RESPONSE_TABLE(TComplexWindow);
+
+  private:
+    void ProbeFilterColor();
+    void FinishFilterDialog(int result);
+    // Picture coordinates of client position (x, y): the view may be scrolled.
+    long PictureX(long x) const { return x + (Scroller != nullptr ? Scroller->XPos : 0); }
+    long PictureY(long y) const { return y + (Scroller != nullptr ? Scroller->YPos : 0); }
+    // Moves a device context of the client area so that it draws in picture coordinates.
+    void UsePictureCoordinates(HDC dc) const;
+    HDC MakeScratchCopy(HBITMAP* bitmap);
+    void PaintFilterArea(HDC dc);
+    short Side() const { return short(bmpInfo->bmiHeader.biWidth); }
+};

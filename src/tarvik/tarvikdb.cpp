@@ -1,0 +1,506 @@
+#include "tarvik/tarvikdb.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "system/input.h"
+#include "system/system.h"
+#include "system/wininternal.h"
+#include "tarvik/compwin.h"
+#include "tarvik/mainwin.h"
+
+namespace {
+
+constexpr int kTextId = 100;
+constexpr int kPercentId = 101;
+constexpr int kBarId = 110;
+constexpr WORD kTextLen = 40;
+constexpr WORD kPercentLen = 5;
+
+// The driver's `cancel "CAPTION" PERCENT`: armed once, fired by the first percentage at or
+// above PERCENT sent to a progress dialog with that caption.
+struct CancelTrigger {
+    bool armed = false;
+    std::string caption;
+    long percent = 0;
+};
+CancelTrigger& Trigger() {
+    static CancelTrigger trigger;
+    return trigger;
+}
+
+std::string CancelCommand(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        return "cancel needs a caption and a percentage";
+    }
+    char* end = nullptr;
+    const long percent = std::strtol(args[1].c_str(), &end, 10);
+    if (end == args[1].c_str() || *end != '\0') {
+        return "cancel: not a number: " + args[1];
+    }
+    Trigger() = CancelTrigger{true, args[0], percent};
+    return {};
+}
+const bool registered = sys::RegisterDriverCommand("cancel", &CancelCommand);
+
+// Queues a click on the Cancel button as real input, so the operation's next poll sees it.
+void ClickCancel(HWND dialog) {
+    HWND button = GetDlgItem(dialog, IDCANCEL);
+    RECT r{};
+    if (button == nullptr || !GetWindowRect(button, &r)) {
+        return;
+    }
+    sys::InputEvent e;
+    e.x = (r.left + r.right) / 2;
+    e.y = (r.top + r.bottom) / 2;
+    e.kind = sys::InputEvent::Kind::MouseMove;
+    sys::PostInput(e);
+    e.kind = sys::InputEvent::Kind::ButtonDown;
+    sys::PostInput(e);
+    e.kind = sys::InputEvent::Kind::ButtonUp;
+    sys::PostInput(e);
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TProgressDialog, TDialog,
+                      owl::Respond<&TProgressDialog::WMInitDialog>(WM_INITDIALOG),
+                      owl::Respond<&TProgressDialog::WMSetText>(PM_PROGRESSTEXT),
+                      owl::Respond<&TProgressDialog::WMSetProgress>(PM_PROGRESSPERCENT),
+                      owl::Respond<&TProgressDialog::WMCommand>(WM_COMMAND),
+                      owl::Respond<&TProgressDialog::WMClose>(WM_CLOSE),
+                      owl::Respond<&TProgressDialog::WMDestroy>(WM_DESTROY));
+
+TProgressDialog::TProgressDialog(TWindowsObject* parent, LPCSTR resourceName, LPCSTR caption)
+    : TDialog(parent, resourceName) {
+    Title = caption;
+    new TStatic(this, kTextId, kTextLen);
+    new TStatic(this, kPercentId, kPercentLen);
+    new TStatic(this, kBarId, 0);
+}
+
+TProgressDialog::~TProgressDialog() {
+    if (hBarDC != nullptr) {
+        SelectObject(hBarDC, hOldBrush);
+        ReleaseDC(hBarWnd, hBarDC);
+    }
+    if (hBarBrush != nullptr) {
+        DeleteObject(hBarBrush);
+    }
+}
+
+TProgressDialog* TProgressDialog::Make(TWindowsObject* parent, LPCSTR caption) {
+    auto* dialog = new TProgressDialog(parent, "PROGRESS", caption);
+    return static_cast<TProgressDialog*>(GetApplication()->MakeWindow(dialog));
+}
+
+void TProgressDialog::WMInitDialog(TMessage& msg) {
+    TDialog::WMInitDialog(msg);
+    hBarWnd = GetDlgItem(HWindow, kBarId);
+    hBarDC = GetDC(hBarWnd);
+    GetClientRect(hBarWnd, &rcBar);
+    hBarBrush = CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION));
+    hOldBrush = SelectObject(hBarDC, hBarBrush);
+    SetROP2(hBarDC, R2_COPYPEN);
+}
+
+void TProgressDialog::WMSetText(TMessage& msg) {
+    const char* text = reinterpret_cast<const char*>(msg.LParam);
+    lastText_ = text != nullptr ? text : "";
+    SetDlgItemText(HWindow, kTextId, lastText_.c_str());
+}
+
+void TProgressDialog::WMSetProgress(TMessage& msg) {
+    const long value = long(msg.LParam);
+    CancelTrigger& trigger = Trigger();
+    if (trigger.armed && value >= trigger.percent && Title == trigger.caption) {
+        trigger.armed = false;
+        ClickCancel(HWindow);
+    }
+    if (value == lProgress) {
+        return;
+    }
+    lProgress = value;
+    std::snprintf(szPercent, sizeof szPercent, "%ld%%", value);
+    Rectangle(hBarDC, rcBar.left, rcBar.top,
+              rcBar.left + int(value * (rcBar.right - rcBar.left) / 100), rcBar.bottom);
+    SetDlgItemText(HWindow, kPercentId, szPercent);
+    UpdateWindow(hBarWnd);
+}
+
+void TProgressDialog::WMCommand(TMessage&) {
+    bCancel = 1;
+}
+
+void TProgressDialog::WMClose(TMessage&) {
+    bCancel = 1;
+}
+
+void TProgressDialog::WMDestroy(TMessage& msg) {
+    if (sys::DriverActive()) {
+        sys::DriverPrint("progress " + Quoted(Title) + " " + Quoted(lastText_) + " " +
+                         std::to_string(lProgress));
+    }
+    TDialog::WMDestroy(msg);
+}
+
+int TProgressDialog::CancelPressed() {
+    MSG msg;
+    while (!bCancel && PeekMessage(&msg, HWindow, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessage(HWindow, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    return bCancel;
+}
+
+namespace tarvik {
+
+void DialogProgress::SetText(const char* text) {
+    SendMessage(dialog_->HWindow, PM_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+bool DialogProgress::Step(long percent) {
+    SendMessage(dialog_->HWindow, PM_PROGRESSPERCENT, 0, LPARAM(percent));
+    return !dialog_->CancelPressed();
+}
+
+}  // namespace tarvik
+
+// ---- The filter dialogs ---------------------------------------------------------------------
+
+const char* const alpTitle[6] = {
+    "Lowpass", "Highpass", "Bandpass", "Bandstop", "Butterworth highpass", "Butterworth lowpass"};
+
+namespace {
+
+constexpr WORD kRadiusTextLen = 10;  // at most 9 characters can be typed
+constexpr int kOneEdit = 103, kOneBar = 113;
+constexpr int kLowerEdit = 101, kUpperEdit = 102, kLowerBar = 111, kUpperBar = 112;
+constexpr double kMaxRadiusFactor = 0.7075;  // a little above half the square root of 2
+
+void SetNumber(TStatic* control, long value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%ld", value);
+    control->SetText(text);
+}
+
+int RadiusOf(TEdit* edit) {
+    char text[kRadiusTextLen] = {};
+    edit->GetText(text, kRadiusTextLen);
+    const long r = tarvik::RadiusFromText(text);
+    return r > INT_MAX ? INT_MAX : r < INT_MIN ? INT_MIN : int(r);
+}
+
+// Below the spectrum window if the dialog fits there; else where its template put it.
+void PlaceUnder(HWND dialog, HWND window, LONG pictureHeight) {
+    RECT w{}, d{};
+    GetWindowRect(window, &w);
+    GetWindowRect(dialog, &d);
+    const int height = d.bottom - d.top;
+    if (GetSystemMetrics(SM_CYSCREEN) - w.top - pictureHeight - height - 5 > 0) {
+        MoveWindow(dialog, w.left, w.top + pictureHeight + GetSystemMetrics(SM_CYCAPTION) + 5,
+                   d.right - d.left, height, TRUE);
+    }
+}
+
+std::string CaptionFor(const TComplexWindow* window) {
+    const int kind = window->nFilterType - 400;
+    return std::string(kind >= 0 && kind < 6 ? alpTitle[kind] : "") + " filter";
+}
+
+// Thumb tracking and release put the bar at the thumb and show it in the bar's edit.
+bool IsThumbCode(WPARAM code) {
+    return code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
+}
+
+}  // namespace
+
+namespace tarvik {
+
+short MaxRadiusFor(DWORD w) {
+    return short(std::ceil(double(w) * kMaxRadiusFactor));
+}
+
+long RadiusFromText(const char* text) {
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\f' ||
+           *text == '\v') {
+        ++text;
+    }
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') {
+        ++text;
+    }
+    long value = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
+        if (value > (LONG_MAX - 9) / 10) {
+            value = LONG_MAX;  // saturate: any longer number is at least this large
+        } else {
+            value = value * 10 + (*text - '0');
+        }
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace tarvik
+
+DEFINE_RESPONSE_TABLE(TFilter1, TDialog, owl::Respond<&TFilter1::WMInitDialog>(WM_INITDIALOG),
+                      owl::Respond<&TFilter1::WMHScroll>(WM_HSCROLL),
+                      owl::Respond<&TFilter1::IDEditFrequency>(ID_FIRST + kOneEdit),
+                      owl::Respond<&TFilter1::IDHScrollBar>(ID_FIRST + kOneBar));
+
+TFilter1::TFilter1(TComplexWindow* parent, LPCSTR resourceName)
+    : TDialog(parent, resourceName),
+      edit_(new TEdit(this, kOneEdit, kRadiusTextLen)),
+      bar_(new TScrollBar(this, kOneBar)) {}
+
+TComplexWindow* TFilter1::Window() const {
+    return static_cast<TComplexWindow*>(Parent);
+}
+
+void TFilter1::WMInitDialog(TMessage& msg) {
+    TComplexWindow* w = Window();
+    nMaxRadius = tarvik::MaxRadiusFor(DWORD(w->bmpInfo->bmiHeader.biWidth));
+    TDialog::WMInitDialog(msg);
+    bar_->SetRange(0, nMaxRadius);
+    const short initial = short(nMaxRadius / 2);
+    SetNumber(edit_, initial);
+    bar_->SetPosition(initial);
+    SetWindowText(HWindow, CaptionFor(w).c_str());
+    w->bShowFilter = 1;
+    PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
+}
+
+void TFilter1::WMHScroll(TMessage& msg) {
+    TDialog::WMHScroll(msg);
+    if (IsThumbCode(msg.WParam) && SCROLLCONTROL(msg.LParam) == bar_->HWindow) {
+        SetNumber(edit_, bar_->GetPosition());
+    }
+}
+
+void TFilter1::IDEditFrequency(TMessage&) {
+    bar_->SetPosition(RadiusOf(edit_));
+    UpdateParent();
+}
+
+void TFilter1::IDHScrollBar(TMessage& msg) {
+    if (msg.WParam == SB_ENDSCROLL) {
+        SetNumber(edit_, bar_->GetPosition());
+    }
+}
+
+void TFilter1::UpdateParent() {
+    TComplexWindow* w = Window();
+    w->nRadius1 = short(bar_->GetPosition());
+    w->nRadius2 = -1;
+    InvalidateRect(w->HWindow, nullptr, FALSE);
+    UpdateWindow(w->HWindow);
+}
+
+DEFINE_RESPONSE_TABLE(TFilter2, TDialog, owl::Respond<&TFilter2::WMInitDialog>(WM_INITDIALOG),
+                      owl::Respond<&TFilter2::WMHScroll>(WM_HSCROLL),
+                      owl::Respond<&TFilter2::IDEditFrequency1>(ID_FIRST + kLowerEdit),
+                      owl::Respond<&TFilter2::IDEditFrequency2>(ID_FIRST + kUpperEdit),
+                      owl::Respond<&TFilter2::IDHScrollBar1>(ID_FIRST + kLowerBar),
+                      owl::Respond<&TFilter2::IDHScrollBar2>(ID_FIRST + kUpperBar));
+
+TFilter2::TFilter2(TComplexWindow* parent, LPCSTR resourceName)
+    : TDialog(parent, resourceName),
+      edit1_(new TEdit(this, kLowerEdit, kRadiusTextLen)),
+      edit2_(new TEdit(this, kUpperEdit, kRadiusTextLen)),
+      bar1_(new TScrollBar(this, kLowerBar)),
+      bar2_(new TScrollBar(this, kUpperBar)) {}
+
+TComplexWindow* TFilter2::Window() const {
+    return static_cast<TComplexWindow*>(Parent);
+}
+
+void TFilter2::WMInitDialog(TMessage& msg) {
+    TComplexWindow* w = Window();
+    nMaxRadius = tarvik::MaxRadiusFor(DWORD(w->bmpInfo->bmiHeader.biWidth));
+    TDialog::WMInitDialog(msg);
+    bar1_->SetRange(0, nMaxRadius);
+    bar2_->SetRange(0, nMaxRadius);
+    const short lower = short(nMaxRadius / 3);
+    const short upper = short((nMaxRadius * 2) / 3);
+    SetNumber(edit1_, lower);
+    SetNumber(edit2_, upper);
+    bar1_->SetPosition(lower);
+    bar2_->SetPosition(upper);
+    SetWindowText(HWindow, CaptionFor(w).c_str());
+    w->bShowFilter = 1;
+    PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
+}
+
+void TFilter2::WMHScroll(TMessage& msg) {
+    TDialog::WMHScroll(msg);
+    if (!IsThumbCode(msg.WParam)) {
+        return;
+    }
+    HWND control = SCROLLCONTROL(msg.LParam);
+    if (control == bar1_->HWindow) {
+        SetNumber(edit1_, bar1_->GetPosition());
+    } else if (control == bar2_->HWindow) {
+        SetNumber(edit2_, bar2_->GetPosition());
+    }
+}
+
+void TFilter2::IDEditFrequency1(TMessage&) {
+    bar1_->SetPosition(RadiusOf(edit1_));
+    UpdateParent();
+}
+
+void TFilter2::IDEditFrequency2(TMessage&) {
+    bar2_->SetPosition(RadiusOf(edit2_));
+    UpdateParent();
+}
+
+// At the end of a scroll the lower radius is kept below the upper one.
+void TFilter2::IDHScrollBar1(TMessage& msg) {
+    if (msg.WParam != SB_ENDSCROLL) {
+        return;
+    }
+    if (bar2_->GetPosition() <= bar1_->GetPosition()) {
+        bar1_->SetPosition(bar2_->GetPosition());
+    }
+    SetNumber(edit1_, bar1_->GetPosition());
+}
+
+void TFilter2::IDHScrollBar2(TMessage& msg) {
+    if (msg.WParam != SB_ENDSCROLL) {
+        return;
+    }
+    if (bar2_->GetPosition() <= bar1_->GetPosition()) {
+        bar2_->SetPosition(bar1_->GetPosition());
+    }
+    SetNumber(edit2_, bar2_->GetPosition());
+}
+
+void TFilter2::UpdateParent() {
+    TComplexWindow* w = Window();
+    w->nRadius1 = short(bar1_->GetPosition());
+    w->nRadius2 = short(bar2_->GetPosition());
+    InvalidateRect(w->HWindow, nullptr, FALSE);
+    UpdateWindow(w->HWindow);
+}
+
+void TComplexWindow::ExecuteSmallDialog() {
+    auto* dialog = new (std::nothrow) TFilter1(this, "FILTER1");
+    if (dialog == nullptr) {
+        MessageBox(HWindow, "TComplexWindow::ExecuteSmallDialog tdFilter1 == NULL", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return;
+    }
+    FinishFilterDialog(GetApplication()->ExecDialog(dialog));
+}
+
+void TComplexWindow::ExecuteLargeDialog() {
+    auto* dialog = new (std::nothrow) TFilter2(this, "FILTER2");
+    if (dialog == nullptr) {
+        MessageBox(HWindow, "TComplexWindow::ExecuteLargeDialog tdFilter2==NULL", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return;
+    }
+    FinishFilterDialog(GetApplication()->ExecDialog(dialog));
+}
+
+void TComplexWindow::FinishFilterDialog(int result) {
+    // After the one-radius dialog nRadius2 is -1, so only equal band radii stop the filter.
+    if (result == IDOK && nRadius1 != nRadius2) {
+        PrepareToExecuteFilter();
+        return;
+    }
+    bShowFilter = 0;
+    InvalidateRect(HWindow, nullptr, FALSE);
+}
+
+// ---- The options dialog ---------------------------------------------------------------------
+
+namespace {
+constexpr int kSizeBar = 101, kRoundButton = 105, kSquareButton = 106, kShiftBox = 111,
+              kSizeText = 130;
+constexpr int kSmallestRubber = 1, kLargestRubber = 32;
+
+TMainWindow* MainFrame() {
+    return GetApplication() ? dynamic_cast<TMainWindow*>(GetApplication()->MainWindow) : nullptr;
+}
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TOptions, TDialog, owl::Respond<&TOptions::WMInitDialog>(WM_INITDIALOG),
+                      owl::Respond<&TOptions::WMCommand>(WM_COMMAND),
+                      owl::Respond<&TOptions::WMHScroll>(WM_HSCROLL),
+                      owl::Respond<&TOptions::IDHScrollBar>(ID_FIRST + kSizeBar));
+
+TOptions::TOptions(TWindowsObject* parent, LPCSTR resourceName)
+    : TDialog(parent, resourceName), size_(new TScrollBar(this, kSizeBar)) {
+    new TRadioButton(this, kRoundButton, nullptr);
+    new TRadioButton(this, kSquareButton, nullptr);
+    new TCheckBox(this, kShiftBox, nullptr);
+}
+
+void TOptions::WMInitDialog(TMessage& msg) {
+    TDialog::WMInitDialog(msg);
+    TMainWindow* frame = MainFrame();
+    const int s = frame != nullptr ? frame->GetRubberSize() : 10;
+    char text[16];
+    std::snprintf(text, sizeof text, "%i", s);
+    SetDlgItemText(HWindow, kSizeText, text);
+    size_->SetRange(kSmallestRubber, kLargestRubber);
+    size_->SetPosition(s);
+    CheckRadioButton(HWindow, kRoundButton, kSquareButton,
+                     bCircleRubber ? kRoundButton : kSquareButton);
+    CheckDlgButton(HWindow, kShiftBox, bShiftCenter ? 1 : 0);
+}
+
+void TOptions::WMCommand(TMessage& msg) {
+    const int id = int(LOWORD(msg.WParam));
+    if (id == kRoundButton || id == kSquareButton) {
+        CheckRadioButton(HWindow, kRoundButton, kSquareButton, id);
+        return;
+    }
+    TDialog::WMCommand(msg);
+}
+
+void TOptions::WMHScroll(TMessage& msg) {
+    TDialog::WMHScroll(msg);
+    if (IsThumbCode(msg.WParam)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", size_->GetPosition());
+        SetDlgItemText(HWindow, kSizeText, text);
+    }
+}
+
+void TOptions::IDHScrollBar(TMessage& msg) {
+    if (msg.WParam == SB_ENDSCROLL) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", size_->GetPosition());
+        SetDlgItemText(HWindow, kSizeText, text);
+    }
+}
+
+void TOptions::CloseWindow(int result) {
+    if (result == IDOK) {
+        bCircleRubber = IsDlgButtonChecked(HWindow, kRoundButton) ? 1 : 0;
+        if (TMainWindow* frame = MainFrame()) {
+            frame->SetRubberSize(size_->GetPosition());
+        }
+        bShiftCenter = IsDlgButtonChecked(HWindow, kShiftBox) ? 1 : 0;
+    }
+    TDialog::CloseWindow(result);
+}
