@@ -118,7 +118,7 @@ TEST_F(WinTest, SetCursorCarriesTheHitCodeAndTheMouseMessage) {
         EXPECT_EQ(set[0].hwnd, c.hwnd);
         auto l = static_cast<std::uintptr_t>(set[0].lParam);
         EXPECT_EQ(LOWORD(l), c.hit) << c.at.x << "," << c.at.y;
-        EXPECT_EQ(HIWORD(l), c.hit == HTCLIENT ? WM_MOUSEMOVE : WM_NCMOUSEMOVE);
+        EXPECT_EQ(HIWORD(l), WM_MOUSEMOVE);
     }
 }
 
@@ -187,6 +187,11 @@ TEST_F(WinTest, AClickOnAWindowWaitingForItsDialogActivatesTheDialog) {
     sys::RunUntilIdle();
     EXPECT_EQ(GetActiveWindow(), dialog);
     EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());
+    auto set = Of(WM_SETCURSOR);
+    ASSERT_FALSE(set.empty());
+    EXPECT_EQ(set[0].hwnd, owner);
+    EXPECT_EQ(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(set[0].lParam))),
+              HTERROR);
 }
 
 TEST_F(WinTest, APollFilteredToADialogLeavesOtherInputQueued) {
