@@ -64,6 +64,7 @@ LRESULT SetCursorDefault(Window* w, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (hit == HTERROR) {
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));  // a window waiting for its dialog
         return FALSE;
     }
     LPCSTR sizing = SizingCursor(hit);

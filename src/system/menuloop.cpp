@@ -43,7 +43,8 @@ struct Tracker {
     UINT choice = 0;
     bool buttonDown = false;
     bool altDown = false;  // Alt was pressed inside the loop
-    int afterBox = 0;      // a maximised child's box pressed on the bar, acted on after the loop
+    POINT lastMouse = MousePosition();
+    int afterBox = 0;  // a maximised child's box pressed on the bar, acted on after the loop
 };
 
 Tracker* g_tracker = nullptr;
@@ -275,6 +276,10 @@ void HandleMouse(Tracker& t, const MSG& msg) {
     POINT p = ScreenPoint(msg);
     bool press = IsPress(msg.message);
     bool release = IsRelease(msg.message);
+    // Only a real move counts: a move to where the mouse already was changes nothing.
+    bool moved = (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE) &&
+                 (p.x != t.lastMouse.x || p.y != t.lastMouse.y);
+    t.lastMouse = p;
     if (press) {
         t.buttonDown = true;
     }
@@ -293,6 +298,8 @@ void HandleMouse(Tracker& t, const MSG& msg) {
         MouseOnBar(t, *slot, press);
     } else if (press) {
         t.done = true;  // a press outside the menu leaves it
+    } else if (t.popup.window && moved) {
+        SetHilite(t, -1);  // the mouse left the popup: nothing is lit
     }
     if (release) {
         t.buttonDown = false;

@@ -309,6 +309,11 @@ bool IsMouse(UINT m) {
     return (m >= WM_MOUSEMOVE && m <= WM_MBUTTONUP) || (m >= WM_NCMOUSEMOVE && m <= WM_NCRBUTTONUP);
 }
 
+// WM_SETCURSOR names the mouse message in its client form, over the frame too.
+UINT ClientForm(UINT m) {
+    return m < WM_MOUSEMOVE ? m + (WM_MOUSEMOVE - WM_NCMOUSEMOVE) : m;
+}
+
 // A press activates the top-level window and tells each child window on the way down.
 void ActivateOnPress(Window* w) {
     Window* top = TopLevelOf(w);
@@ -378,7 +383,9 @@ bool DeliverInput(QueuedMsg& q) {
         return true;
     }
     if (q.blocked) {
-        if (IsPress(m)) {
+        SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h),
+                    MAKELPARAM(static_cast<WORD>(HTERROR), static_cast<WORD>(ClientForm(m))));
+        if (IsPress(m) && IsWindow(h)) {
             MessageBeep(0);
             if (Window* modal = ModalFor(w)) {
                 ActivateTopLevel(modal, WA_ACTIVE);
@@ -394,7 +401,7 @@ bool DeliverInput(QueuedMsg& q) {
     }
     if (IsWindow(h)) {
         SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h),
-                    MAKELPARAM(static_cast<WORD>(q.hit), static_cast<WORD>(m)));
+                    MAKELPARAM(static_cast<WORD>(q.hit), static_cast<WORD>(ClientForm(m))));
     }
     return IsWindow(h) != FALSE;
 }

@@ -7,6 +7,7 @@
 #include "system/gdi.h"
 #include "system/input.h"
 #include "system/menu.h"
+#include "system/menuinternal.h"
 #include "system/screen.h"
 #include "system/window.h"
 #include "system/wininternal.h"
@@ -278,6 +279,30 @@ TEST_F(MenuTest, AltAloneEntersTheBarAndAltAgainLeavesIt) {
     sys::RunUntilIdle();
     EXPECT_EQ(g_rec.initMenus, 1) << "the second release must not enter the bar again";
     EXPECT_FALSE(sys::MenuIsTracking());
+}
+
+TEST_F(MenuTest, HoverLightsItemsAndLeavingUnlightsThem) {
+    HWND w = MakeFrame();
+    RECT title = sys::MenuBarItemRect(w, 0);
+    HMENU file = GetSubMenu(GetMenu(w), 0);
+    RECT popup = sys::PopupRectAt(file, POINT{title.left, title.bottom});
+    RECT exit = sys::PopupItemRects(file)[3];
+    OffsetRect(&exit, popup.left, popup.top);
+    auto at = [](int x, int y) { return "move " + std::to_string(x) + " " + std::to_string(y); };
+    struct {
+        std::string move;
+        std::vector<UINT> commands;
+    } cases[] = {
+        {at((exit.left + exit.right) / 2, (exit.top + exit.bottom) / 2), {kExit}},
+        {at(popup.right + 40, popup.bottom + 40), {}},  // outside: Enter chooses nothing
+    };
+    for (const auto& c : cases) {
+        g_rec.commands.clear();
+        RunOk("key Alt+F\n" + c.move + "\nkey Enter\nkey Escape\nkey Escape\nwait");
+        sys::RunUntilIdle();
+        EXPECT_EQ(g_rec.commands, c.commands) << c.move;
+        EXPECT_FALSE(sys::MenuIsTracking());
+    }
 }
 
 TEST_F(MenuTest, IdleWhileOpenAndPostedEnterChoosesTheHighlightedItem) {

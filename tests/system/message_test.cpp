@@ -118,7 +118,7 @@ TEST_F(WinTest, SetCursorCarriesTheHitCodeAndTheMouseMessage) {
         EXPECT_EQ(set[0].hwnd, c.hwnd);
         auto l = static_cast<std::uintptr_t>(set[0].lParam);
         EXPECT_EQ(LOWORD(l), c.hit) << c.at.x << "," << c.at.y;
-        EXPECT_EQ(HIWORD(l), c.hit == HTCLIENT ? WM_MOUSEMOVE : WM_NCMOUSEMOVE);
+        EXPECT_EQ(HIWORD(l), WM_MOUSEMOVE);
     }
 }
 
@@ -187,6 +187,11 @@ TEST_F(WinTest, AClickOnAWindowWaitingForItsDialogActivatesTheDialog) {
     sys::RunUntilIdle();
     EXPECT_EQ(GetActiveWindow(), dialog);
     EXPECT_TRUE(Of(WM_LBUTTONDOWN).empty());
+    auto set = Of(WM_SETCURSOR);
+    ASSERT_FALSE(set.empty());
+    EXPECT_EQ(set[0].hwnd, owner);
+    EXPECT_EQ(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(set[0].lParam))),
+              HTERROR);
 }
 
 TEST_F(WinTest, APollFilteredToADialogLeavesOtherInputQueued) {
@@ -210,6 +215,31 @@ TEST_F(WinTest, APollFilteredToADialogLeavesOtherInputQueued) {
     downs = Of(WM_LBUTTONDOWN);
     ASSERT_EQ(downs.size(), 1u);
     EXPECT_EQ(downs[0].hwnd, main);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace wintest;
+
+TEST_F(WinTest, HostRecordsAndTypedTextReachTheActiveWindow) {
+    HWND back = Make(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND front = Make(150, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    sys::InputEvent text;
+    text.kind = sys::InputEvent::Kind::Text;
+    text.ch = 'x';
+    sys::PostInput(text);
+    sys::InputEvent close;
+    close.kind = sys::InputEvent::Kind::HostClose;
+    sys::PostInput(close);
+    sys::RunUntilIdle();
+    auto chars = Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].hwnd, front);
+    EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('x'));
+    EXPECT_FALSE(IsWindow(front)) << "closing the host closes the active window";
+    EXPECT_TRUE(IsWindow(back));
 }
 
 }  // namespace

@@ -80,7 +80,12 @@ std::uint32_t ControlChar(const SDL_Keysym& sym) {
 }
 
 // UTF-8 text input as Latin-1 characters (the program's text is 8-bit); others are dropped.
+// With Ctrl or the left Alt held a key is a command, not typing (AltGr still types).
 void PostText(const char* utf8) {
+    SDL_Keymod mod = SDL_GetModState();
+    if ((mod & (KMOD_CTRL | KMOD_LALT)) && !(mod & KMOD_MODE)) {
+        return;
+    }
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
     for (std::size_t i = 0; s[i];) {
         std::uint32_t ch = 0;
@@ -175,10 +180,12 @@ void SdlBackend::Present(const Screen& screen, const RECT& changed) {
 }
 
 void SdlBackend::PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button) {
+    // The mouse stays on the screen, also over the margin of a host window larger than it.
+    const Screen& screen = TheScreen();
     InputEvent e;
     e.kind = kind;
-    e.x = x / scale_;
-    e.y = y / scale_;
+    e.x = std::clamp(x / scale_, 0, screen.width() - 1);
+    e.y = std::clamp(y / scale_, 0, screen.height() - 1);
     e.button = button == SDL_BUTTON_RIGHT    ? InputEvent::Right
                : button == SDL_BUTTON_MIDDLE ? InputEvent::Middle
                                              : InputEvent::Left;
