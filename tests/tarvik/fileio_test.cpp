@@ -183,8 +183,8 @@ std::vector<MendCase> MendCases() {
     cases.push_back(runs);
 
     // The file ends inside the top row: what is missing reads as 0, without a box.
-    std::vector<BYTE> cut = bmp::EncodeFile(grey, rows.data());
-    cut.resize(cut.size() - 3);
+    const std::vector<BYTE> whole = bmp::EncodeFile(grey, rows.data());
+    const std::vector<BYTE> cut(whole.begin(), whole.end() - 3);
     MendCase shortData{"short pixel data", cut, grey, {1, 2, 3, 0xA1, 4, 0, 0, 0}};
     cases.push_back(shortData);
     return cases;
