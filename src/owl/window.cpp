@@ -26,18 +26,17 @@ TWindow::TWindow(TWindowsObject* parent, LPCSTR title, HINSTANCE) : TWindowsObje
 TWindow::~TWindow() {
     delete Scroller;
     Scroller = nullptr;
-    if (TMDIFrame* frame = ParentFrame(); frame != nullptr) {
-        if (frame->ActiveChild == this) {
-            frame->ActiveChild = nullptr;
-        }
-        if (HWindow != nullptr && frame->ClientWnd != nullptr &&
-            frame->ClientWnd->HWindow != nullptr) {
-            HWND hwnd = HWindow;
-            owl::UnbindWindow(hwnd);
-            HWindow = nullptr;
-            SendMessage(frame->ClientWnd->HWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd),
-                        0);
-        }
+    TMDIFrame* frame = ParentFrame();
+    if (frame == nullptr) {
+        return;
+    }
+    if (HWindow != nullptr && frame->ClientWnd->HWindow != nullptr) {
+        // Still bound, so the dying child hears its deactivation and its WM_DESTROY reaches
+        // DefMDIChildProc, as the client expects; its window is gone when this returns.
+        SendMessage(frame->ClientWnd->HWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(HWindow), 0);
+    }
+    if (frame->ActiveChild == this) {
+        frame->ActiveChild = nullptr;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "system/controls.h"
 #include "system/dialog.h"
 #include "system/dialoginternal.h"
+#include "system/gdi.h"
 #include "system/msgbox.h"
 #include "system/window.h"
 
@@ -79,9 +80,33 @@ void FillLists(HWND dialog, const FileDialogRun& run) {
     }
 }
 
+int TextWidth(HDC dc, const std::string& text) {
+    SIZE size;
+    GetTextExtentPoint(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// The directory as it fits the "Directory:" line: whole, or its end after "...".
+std::string FittedDirectory(HWND label, const std::string& dir) {
+    RECT r;
+    GetClientRect(label, &r);
+    HDC dc = GetDC(label);
+    std::string shown = dir;
+    std::size_t cut = 0;
+    while (TextWidth(dc, shown) > r.right && cut != std::string::npos) {
+        cut = dir.find('/', cut + 1);
+        shown =
+            cut == std::string::npos ? "..." + dir.substr(dir.rfind('/')) : "..." + dir.substr(cut);
+    }
+    ReleaseDC(label, dc);
+    return shown;
+}
+
 // Shows the directory, the lists and the pattern, with the name field ready for typing.
 void Refresh(HWND dialog, const FileDialogRun& run) {
-    SetDlgItemText(dialog, kFileDirectoryStatic, run.dir.c_str());
+    if (HWND label = GetDlgItem(dialog, kFileDirectoryStatic)) {
+        SetWindowText(label, FittedDirectory(label, run.dir).c_str());
+    }
     FillLists(dialog, run);
     SetDlgItemText(dialog, kFileNameEdit, run.pattern.c_str());
     if (HWND name = GetDlgItem(dialog, kFileNameEdit)) {

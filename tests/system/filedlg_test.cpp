@@ -142,6 +142,15 @@ TEST_F(FileDialogTest, EnterWithADirectorySelectedGoesThere) {
     EXPECT_EQ(o.out.lines, Lines({("dir " + root + "/sub").c_str(), "files c.bmp", "dirs [..]"}));
 }
 
+TEST_F(FileDialogTest, ADeepDirectoryShowsItsEnd) {
+    std::string deep = root + "/" + std::string(60, 'd') + "/" + std::string(40, 'e');
+    fs::create_directories(deep);
+    Outcome o = RunDialog("lists\nset 4095 x\nkey Enter", deep + "/*.bmp");
+    ASSERT_FALSE(o.out.lines.empty());
+    EXPECT_EQ(o.out.lines[0], "dir .../" + std::string(40, 'e'));
+    EXPECT_EQ(o.path, deep + "/x.bmp");
+}
+
 struct ChoiceCase {
     const char* typed;
     const char* chosen;  // relative to the tree's root

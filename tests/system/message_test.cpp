@@ -218,3 +218,28 @@ TEST_F(WinTest, APollFilteredToADialogLeavesOtherInputQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace wintest;
+
+TEST_F(WinTest, HostRecordsAndTypedTextReachTheActiveWindow) {
+    HWND back = Make(0, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND front = Make(150, 0, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    sys::InputEvent text;
+    text.kind = sys::InputEvent::Kind::Text;
+    text.ch = 'x';
+    sys::PostInput(text);
+    sys::InputEvent close;
+    close.kind = sys::InputEvent::Kind::HostClose;
+    sys::PostInput(close);
+    sys::RunUntilIdle();
+    auto chars = Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].hwnd, front);
+    EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('x'));
+    EXPECT_FALSE(IsWindow(front)) << "closing the host closes the active window";
+    EXPECT_TRUE(IsWindow(back));
+}
+
+}  // namespace
