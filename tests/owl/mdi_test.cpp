@@ -7,6 +7,7 @@
 
 #include "owl/owl.h"
 #include "support/headless.h"
+#include "system/input.h"
 #include "system/mdi.h"
 #include "system/menu.h"
 #include "system/window.h"
@@ -68,12 +69,24 @@ class OwlMdiTest : public HeadlessTest {
     TFrame* frame = nullptr;
 };
 
-TEST_F(OwlMdiTest, TheFrameCarriesItsMenuAndFillsTheScreen) {
+TEST_F(OwlMdiTest, TheFrameCarriesItsMenuAndFollowsTheScreen) {
     EXPECT_NE(GetMenu(frame->HWindow), nullptr);
     RECT r;
     GetWindowRect(frame->HWindow, &r);
     EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+    sys::InputEvent resize;
+    resize.kind = sys::InputEvent::Kind::HostResize;
+    resize.w = 500;
+    resize.h = 400;
+    sys::PostInput(resize);
+    sys::RunUntilIdle();
+    GetWindowRect(frame->HWindow, &r);
+    EXPECT_EQ(r.right - r.left, 500);
+    EXPECT_EQ(r.bottom - r.top, 400);
+    // The WM_SIZE response keeps the outer size.
+    EXPECT_EQ(frame->Attr.W, 500);
+    EXPECT_EQ(frame->Attr.H, 400);
 }
 
 TEST_F(OwlMdiTest, ActiveChildFollowsActivation) {
