@@ -164,7 +164,10 @@ void RepaintPopup(const Tracker& t) {
 
 void OpenPopup(Tracker& t, HMENU menu, POINT at, bool hiliteFirst) {
     ClosePopup(t);
-    SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    // lParam: the popup's position on the bar, and whether it is a system menu.
+    WORD pos = static_cast<WORD>(t.bar ? t.barHilite : 0);
+    SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                MAKELPARAM(pos, t.commandMsg == WM_SYSCOMMAND ? 1 : 0));
     MenuData* data = MenuOf(menu);
     if (!data) {
         return;
