@@ -223,7 +223,14 @@ TEST_F(DriverWindowsTest, PixelAndSnapReadWhatTheScreenShows) {
     EXPECT_EQ(w, c.right);
     EXPECT_EQ(h, c.bottom);
     EXPECT_EQ(pixels[std::size_t(4) * w + 3], 0xFF8000u);
+
+    RunOk("screenshot \"" + path + "\"");
+    ASSERT_TRUE(sys::ReadPng(path, &pixels, &w, &h, &error)) << error;
+    EXPECT_EQ(w, kScreenWidth);
+    EXPECT_EQ(h, kScreenHeight);
+    EXPECT_EQ(pixels[std::size_t(origin_.y + 4) * w + origin_.x + 3], 0xFF8000u);
     std::remove(path.c_str());
+    EXPECT_EQ(Run("screenshot /nonexistent-dir/x.png").status, sys::kScriptErrorStatus);
 }
 
 TEST_F(DriverWindowsTest, CursorNamesBuiltInsAndDescribesMadeOnes) {
