@@ -268,13 +268,13 @@ int HitTest(const Window* w, POINT screen) {
     return HTNOWHERE;
 }
 
-// Sends WM_SIZE (and repaints) when the client rectangle changed without the window
-// rectangle changing: a scroll bar or the menu bar came or went.
-void ClientMayHaveChanged(Window* w) {
+void ClientMayHaveChanged(Window* w, bool repaintFrame) {
     RECT c = ClientInWindow(w);
     if (Width(c) == Width(w->knownClient) && Height(c) == Height(w->knownClient) &&
         c.left == w->knownClient.left && c.top == w->knownClient.top) {
-        PaintFrameIfShown(w);
+        if (repaintFrame) {
+            PaintFrameIfShown(w);
+        }
         return;
     }
     BumpLayout();
@@ -405,11 +405,9 @@ void SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
     s->min = min;
     s->max = max;
     s->pos = std::clamp(s->pos, std::min(min, max), std::max(min, max));
-    if (redraw) {
-        ClientMayHaveChanged(w);
-    } else {
-        BumpLayout();
-    }
+    // A bar that comes or goes changes the client area whether or not redrawing was asked.
+    BumpLayout();
+    ClientMayHaveChanged(w, redraw != FALSE);
 }
 
 void GetScrollRange(HWND hwnd, int bar, int* min, int* max) {

@@ -120,9 +120,9 @@ BarLayout LayoutBar(const Window* w, int bar);
 // The SB_ code of the part of a bar under a point in window coordinates: SB_LINEUP,
 // SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN or SB_THUMBTRACK (the thumb); SB_ENDSCROLL for none.
 int BarPart(const BarLayout& b, POINT windowPoint);
-// Sends WM_SIZE and repaints when a scroll bar or the menu bar changed the client area;
-// otherwise just repaints the frame.
-void ClientMayHaveChanged(Window* w);
+// Sends WM_SIZE and repaints the window when a scroll bar or the menu bar changed its client
+// area; otherwise repaints just the frame, if repaintFrame.
+void ClientMayHaveChanged(Window* w, bool repaintFrame = true);
 void SendSize(Window* w);
 // The client rectangle relative to the window's top-left corner.
 RECT ClientInWindow(const Window* w);

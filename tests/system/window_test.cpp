@@ -88,7 +88,7 @@ TEST_F(WinTest, ClientAreaFollowsTheStyle) {
 TEST_F(WinTest, AnEmptyScrollRangeHidesTheBarAndTellsTheNewSize) {
     HWND h = Make(0, 0, 100, 80, WS_POPUP | WS_VSCROLL | WS_VISIBLE, 0);
     Log().clear();
-    SetScrollRange(h, SB_VERT, 0, 0, TRUE);
+    SetScrollRange(h, SB_VERT, 0, 0, FALSE);
     RECT r;
     GetClientRect(h, &r);
     EXPECT_EQ(r.right, 100);
