@@ -464,6 +464,10 @@ int GetSystemMetrics(int index) {
         case SM_CXHTHUMB:
             return kScrollBarSize;
         case SM_CYCAPTION:
+            // As the platform counted it: the caption bar and the line below it, which the
+            // frame shares. A window sized caption + 2 frames - 1 taller than a picture shows
+            // the whole picture.
+            return kCaptionHeight + 1;
         case SM_CXSIZE:
         case SM_CYSIZE:
             return kCaptionHeight;

@@ -6,6 +6,7 @@
 #include "tarvik/miscfunc.h"
 #include "tarvik/pictwin.h"
 #include "tarvik/resources.h"
+#include "tarvik/tarvikdb.h"
 
 short bCircleRubber = 1;
 short bShiftCenter = 1;
@@ -269,46 +270,72 @@ TPictureWindow* TMainWindow::ActivePicture() const {
     return dynamic_cast<TPictureWindow*>(ActiveChild);
 }
 
-// The commands whose operations come with later parts of the program: for now they only
-// honour the help mode.
-void TMainWindow::CMEditCut(TMessage&) {
-    CheckForHelp(CM_EDITCUT);
+TComplexWindow* TMainWindow::ActiveComplex() const {
+    return dynamic_cast<TComplexWindow*>(ActiveChild);
 }
-void TMainWindow::CMEditCopy(TMessage&) {
-    CheckForHelp(CM_EDITCOPY);
-}
-void TMainWindow::CMEditPaste(TMessage&) {
-    CheckForHelp(CM_EDITPASTE);
-}
+
 void TMainWindow::CMTransformFFT(TMessage&) {
-    CheckForHelp(CM_TRANSFORMFFT);
+    if (CheckForHelp(CM_TRANSFORMFFT)) {
+        return;
+    }
+    if (TPictureWindow* picture = ActivePicture()) {
+        picture->PerformFFT();
+    }
 }
+
 void TMainWindow::CMTransformIFFT(TMessage&) {
-    CheckForHelp(CM_TRANSFORMIFFT);
+    if (CheckForHelp(CM_TRANSFORMIFFT)) {
+        return;
+    }
+    if (TComplexWindow* spectrum = ActiveComplex()) {
+        spectrum->PerformIFFT();
+    }
 }
+
+// The filter commands differ only in the kind they store and the dialog they open.
+void TMainWindow::RunFilter(int kind, void (TComplexWindow::*start)()) {
+    if (CheckForHelp(kind)) {
+        return;
+    }
+    if (TComplexWindow* spectrum = ActiveComplex()) {
+        spectrum->nFilterType = short(kind);
+        (spectrum->*start)();
+    }
+}
+
 void TMainWindow::CMFilterLowpass(TMessage&) {
-    CheckForHelp(CM_FILTERLOWPASS);
+    RunFilter(CM_FILTERLOWPASS, &TComplexWindow::ExecuteSmallDialog);
 }
 void TMainWindow::CMFilterHighpass(TMessage&) {
-    CheckForHelp(CM_FILTERHIGHPASS);
+    RunFilter(CM_FILTERHIGHPASS, &TComplexWindow::ExecuteSmallDialog);
 }
 void TMainWindow::CMFilterBandpass(TMessage&) {
-    CheckForHelp(CM_FILTERBANDPASS);
+    RunFilter(CM_FILTERBANDPASS, &TComplexWindow::ExecuteLargeDialog);
 }
 void TMainWindow::CMFilterBandstop(TMessage&) {
-    CheckForHelp(CM_FILTERBANDSTOP);
+    RunFilter(CM_FILTERBANDSTOP, &TComplexWindow::ExecuteLargeDialog);
 }
 void TMainWindow::CMFilterBWLowpass(TMessage&) {
-    CheckForHelp(CM_FILTERBWLOWPASS);
+    RunFilter(CM_FILTERBWLOWPASS, &TComplexWindow::ExecuteSmallDialog);
 }
 void TMainWindow::CMFilterBWHighpass(TMessage&) {
-    CheckForHelp(CM_FILTERBWHIGHPASS);
+    RunFilter(CM_FILTERBWHIGHPASS, &TComplexWindow::ExecuteSmallDialog);
 }
 void TMainWindow::CMFilterFreehand(TMessage&) {
-    CheckForHelp(CM_FILTERFREEHAND);
+    RunFilter(CM_FILTERFREEHAND, &TComplexWindow::PrepareToExecuteFilter);
 }
+
 void TMainWindow::CMFilterOptions(TMessage&) {
-    CheckForHelp(CM_FILTEROPTIONS);
+    if (CheckForHelp(CM_FILTEROPTIONS)) {
+        return;
+    }
+    auto* options = new (std::nothrow) TOptions(this, "RUBBER");
+    if (options == nullptr) {
+        MessageBox(HWindow, "TMainWindow::CMFilterOptions tdOptions==NULL", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return;
+    }
+    GetApplication()->ExecDialog(options);
 }
 
 void TMainWindow::CMTransformInvert(TMessage&) {

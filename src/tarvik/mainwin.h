@@ -12,6 +12,7 @@
 #include "system/system.h"
 #include "tarvik/bmpcodec.h"
 
+class TComplexWindow;
 class TPictureWindow;
 
 // Room for a path chosen in the file dialogs (the dialogs' name field takes fewer characters).
@@ -103,6 +104,8 @@ class TMainWindow : public TMDIFrame {
     void CMEditCut(TMessage& msg);
     void CMEditCopy(TMessage& msg);
     void CMEditPaste(TMessage& msg);
+    // Paste's work: a new picture window from the clipboard's 8-bit DIB.
+    void CreateClipboardChild();
     void CMTransformFFT(TMessage& msg);
     void CMTransformIFFT(TMessage& msg);
     void CMTransformInvert(TMessage& msg);
@@ -126,8 +129,12 @@ class TMainWindow : public TMDIFrame {
     void MakeCursorSurface();
     void AllocateMasks();
     void DrawRubberMask(HBRUSH background, HBRUSH shape, BYTE* mask);
-    // The active child when it is a picture window, else null.
+    // The active child when it is a picture window (a spectrum window), else null.
     TPictureWindow* ActivePicture() const;
+    TComplexWindow* ActiveComplex() const;
+    // A filter command: the help test, then the kind into the active spectrum window and the
+    // start of that filter (its dialog, or the freehand filter at once).
+    void RunFilter(int kind, void (TComplexWindow::*start)());
     // Runs a file dialog on templateId for path; true when it closed with OK.
     bool RunFileDialog(int templateId, char* path);
     // The steps of OpenDIB and SaveBitmapFile.

@@ -1,0 +1,164 @@
+// Picture windows: captions, sizing to the frame, scroll ranges, menu states, Invert, painting.
+#include "tarvik/pictwin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "support/headless.h"
+#include "system/system.h"
+#include "tarvik/mainwin.h"
+#include "tarvik/miscfunc.h"
+#include "tarvik/resources.h"
+#include "tarvik/tarvik.h"
+
+namespace {
+
+constexpr UINT kFFT = 300, kIFFT = 301, kInvert = 302, kCut = 24320, kCopy = 24321, kSaveAs = 24334;
+
+class PictureTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        MakeScreen(1024, 768);
+        tarvik::RegisterResources();
+        char commandLine[] = "";
+        app = std::make_unique<TTarvikApp>("Tarvik", tarvik::ProgramInstance(), nullptr,
+                                           commandLine, SW_SHOWNORMAL);
+        app->InitInstance();
+        frame = dynamic_cast<TMainWindow*>(app->MainWindow);
+        ASSERT_NE(frame, nullptr);
+        sys::RunUntilIdle();
+    }
+    void TearDown() override {
+        app.reset();
+        HeadlessTest::TearDown();
+    }
+
+    // A w x h grey picture whose pixel (x, y) is (x + 3 * y) & 0xFF; palette entry i is grey i
+    // unless `red` (then entry i is (i, 0, 0)).
+    TPictureWindow* Open(int w, int h, const char* name = "/tmp/pic.bmp", bool red = false) {
+        auto* info = new BITMAPINFO{};
+        info->bmiHeader.biSize = 40;
+        info->bmiHeader.biWidth = w;
+        info->bmiHeader.biHeight = h;
+        info->bmiHeader.biPlanes = 1;
+        info->bmiHeader.biBitCount = 8;
+        info->bmiHeader.biSizeImage = DWORD(PixelStride(short(w)) * h);
+        for (int i = 0; i < 256; ++i) {
+            info->bmiColors[i] = RGBQUAD{BYTE(red ? 0 : i), BYTE(red ? 0 : i), BYTE(i), 0};
+        }
+        HGLOBAL bits = GlobalAlloc(GHND, info->bmiHeader.biSizeImage + 7);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                SetBMPPixel(bits, short(x), short(y), short(w), short(h), BYTE((x + 3 * y) & 0xFF));
+            }
+        }
+        auto* win = dynamic_cast<TPictureWindow*>(frame->CreateChild(name, info, bits));
+        EXPECT_NE(win, nullptr);
+        sys::RunUntilIdle();
+        return win;
+    }
+
+    bool Enabled(UINT id) {
+        return !(GetMenuState(GetMenu(frame->HWindow), id, MF_BYCOMMAND) & MF_GRAYED);
+    }
+
+    std::unique_ptr<TTarvikApp> app;
+    TMainWindow* frame = nullptr;
+};
+
+TEST_F(PictureTest, CaptionCarriesTheNameAndSize) {
+    TPictureWindow* win = Open(3, 2, "/data/Stripes.bmp");
+    char caption[100];
+    GetWindowText(win->HWindow, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Bmp: /data/Stripes.bmp  (3x2)");
+    EXPECT_STREQ(win->szName, "/data/Stripes.bmp");
+}
+
+TEST_F(PictureTest, APictureThatFitsGetsAClientAreaOfItsOwnSizeAndNoScrolling) {
+    TPictureWindow* win = Open(200, 150);
+    RECT client;
+    GetClientRect(win->HWindow, &client);
+    EXPECT_EQ(client.right, 200);
+    EXPECT_EQ(client.bottom, 150);
+    EXPECT_EQ(win->Scroller->XRange, 0);
+    EXPECT_EQ(win->Scroller->YRange, 0);
+}
+
+TEST_F(PictureTest, APictureWiderThanTheFrameScrollsAndResizingReturnsToTheOrigin) {
+    TPictureWindow* win = Open(2000, 100);
+    RECT outer;
+    GetWindowRect(win->HWindow, &outer);
+    EXPECT_LT(outer.right - outer.left, 1024);
+    EXPECT_EQ(win->Scroller->XRange, 2000 - win->Attr.W);
+    win->Scroller->ScrollTo(50, 0);
+    EXPECT_EQ(win->Scroller->XPos, 50);
+    MoveWindow(win->HWindow, 0, 0, 400, 300, TRUE);
+    sys::RunUntilIdle();
+    EXPECT_EQ(win->Scroller->XPos, 0);
+    EXPECT_EQ(win->Scroller->XRange, 2000 - 400);
+}
+
+TEST_F(PictureTest, MenuStatesFollowTheActiveChild) {
+    const struct {
+        int w, h;
+        bool fft;
+    } cases[] = {{256, 256, true}, {256, 128, false}, {100, 100, false}, {1, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        TPictureWindow* win = Open(c.w, c.h);
+        EXPECT_EQ(Enabled(kFFT), c.fft);
+        for (UINT id : {kInvert, kCopy, kCut, kSaveAs}) {
+            EXPECT_TRUE(Enabled(id)) << id;
+        }
+        EXPECT_FALSE(Enabled(kIFFT));
+        win->CloseWindow();
+        sys::RunUntilIdle();
+        EXPECT_FALSE(Enabled(kInvert));
+        EXPECT_FALSE(Enabled(kFFT));
+    }
+}
+
+TEST_F(PictureTest, InvertTwiceRestoresEveryPixelAndLeavesThePadding) {
+    TPictureWindow* win = Open(3, 2);
+    BYTE* bytes = static_cast<BYTE*>(GlobalLock(win->hBits));
+    bytes[3] = 0x11;  // padding at the end of the bottom row
+    std::vector<BYTE> before(bytes, bytes + 8);
+    GlobalUnlock(win->hBits);
+    win->Invert();
+    EXPECT_EQ(GetBMPPixel(win->hBits, 2, 0, 3, 2), 255 - 2);
+    bytes = static_cast<BYTE*>(GlobalLock(win->hBits));
+    EXPECT_EQ(bytes[3], 0x11);
+    GlobalUnlock(win->hBits);
+    win->Invert();
+    bytes = static_cast<BYTE*>(GlobalLock(win->hBits));
+    EXPECT_EQ(std::vector<BYTE>(bytes, bytes + 8), before);
+    GlobalUnlock(win->hBits);
+    EXPECT_EQ(sys::LockCount(win->hBits), 0);
+}
+
+TEST_F(PictureTest, PaintShowsThePixelsThroughTheColourTable) {
+    TPictureWindow* win = Open(64, 32, "/tmp/red.bmp", true);
+    POINT origin{0, 0};
+    ClientToScreen(win->HWindow, &origin);
+    for (auto [x, y] : {std::pair{0, 0}, {10, 5}, {63, 31}}) {
+        const std::uint32_t expected = std::uint32_t((x + 3 * y) & 0xFF) << 16;
+        EXPECT_EQ(Pixel(origin.x + x, origin.y + y), expected) << x << "," << y;
+    }
+}
+
+TEST_F(PictureTest, LockFailureInInvertIsReportedAndChangesNothing) {
+    TPictureWindow* win = Open(4, 4);
+    sys::FailLocksOf(win->hBits, true);
+    sys::QueueBoxAnswer(IDOK);
+    win->Invert();
+    sys::FailLocksOf(win->hBits, false);
+    ASSERT_FALSE(sys::RecordedBoxes().empty());
+    EXPECT_EQ(sys::RecordedBoxes().back().text, "TPictureWindow::Invert LockBMP() returned FALSE");
+    EXPECT_EQ(sys::RecordedBoxes().back().style, UINT(MB_ICONEXCLAMATION));
+    EXPECT_EQ(GetBMPPixel(win->hBits, 1, 1, 4, 4), 4);
+}
+
+}  // namespace

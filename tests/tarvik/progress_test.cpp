@@ -1,0 +1,147 @@
+// The progress dialog and its protocol: drawing only on change, the bar's reach, and every way
+// of cancelling, which never closes the dialog under the running operation.
+#include "tarvik/tarvikdb.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/headless.h"
+#include "system/system.h"
+#include "tarvik/resources.h"
+
+namespace {
+
+class ProgressTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        tarvik::RegisterResources();
+        char commandLine[] = "";
+        app = std::make_unique<TApplication>("Test", nullptr, nullptr, commandLine, SW_SHOWNORMAL);
+        owner = new TWindow(nullptr, "Owner");
+        ASSERT_TRUE(owner->Create());
+        owner->Show(SW_SHOW);
+        dialog = TProgressDialog::Make(owner, "Test operation");
+        ASSERT_NE(dialog, nullptr);
+        sys::RunUntilIdle();
+        GetWindowRect(dialog->hBarWnd, &bar);
+        POINT o{0, 0};
+        ClientToScreen(dialog->hBarWnd, &o);
+        barOrigin = o;
+    }
+    void TearDown() override {
+        delete owner;  // deletes the dialog object with it
+        app.reset();
+        HeadlessTest::TearDown();
+    }
+    void Send(long percent) {
+        SendMessage(dialog->HWindow, PM_PROGRESSPERCENT, 0, LPARAM(percent));
+    }
+    std::string PercentText() {
+        char text[16] = {};
+        GetDlgItemText(dialog->HWindow, 101, text, sizeof text);
+        return text;
+    }
+    // The bar's client pixel at (x, middle row).
+    std::uint32_t BarPixel(int x) {
+        return Pixel(barOrigin.x + x, barOrigin.y + dialog->rcBar.bottom / 2);
+    }
+    void PostKey(int vk, std::uint32_t ch) {
+        sys::InputEvent e;
+        e.kind = sys::InputEvent::Kind::KeyDown;
+        e.vk = vk;
+        e.ch = ch;
+        sys::PostInput(e);
+        e.kind = sys::InputEvent::Kind::KeyUp;
+        sys::PostInput(e);
+    }
+
+    std::unique_ptr<TApplication> app;
+    TWindow* owner = nullptr;
+    TProgressDialog* dialog = nullptr;
+    RECT bar{};
+    POINT barOrigin{};
+};
+
+TEST_F(ProgressTest, CaptionAndText) {
+    char caption[64];
+    GetWindowText(dialog->HWindow, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Test operation");
+    SendMessage(dialog->HWindow, PM_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>("Working.."));
+    char text[64];
+    GetDlgItemText(dialog->HWindow, 100, text, sizeof text);
+    EXPECT_STREQ(text, "Working..");
+}
+
+TEST_F(ProgressTest, DrawsOnlyWhenTheValueChanges) {
+    const std::uint32_t empty = BarPixel(2);
+    Send(0);  // equal to the initial value: nothing drawn, no text
+    EXPECT_EQ(PercentText(), "");
+    EXPECT_EQ(BarPixel(2), empty);
+    Send(37);
+    EXPECT_EQ(PercentText(), "37%");
+    const std::uint32_t filled = BarPixel(2);
+    EXPECT_NE(filled, empty);
+    // Paint over the bar; the same value again must not draw.
+    HDC dc = GetDC(dialog->hBarWnd);
+    PatBlt(dc, 0, 0, dialog->rcBar.right, dialog->rcBar.bottom, WHITENESS);
+    ReleaseDC(dialog->hBarWnd, dc);
+    Send(37);
+    EXPECT_EQ(BarPixel(2), 0xFFFFFFu & 0xFFFFFF);
+}
+
+TEST_F(ProgressTest, OneHundredReachesTheRightEdge) {
+    const int right = dialog->rcBar.right;
+    const std::uint32_t empty = BarPixel(right - 2);
+    Send(50);
+    EXPECT_EQ(BarPixel(right - 2), empty);
+    Send(100);
+    EXPECT_EQ(PercentText(), "100%");
+    EXPECT_EQ(BarPixel(right - 1), 0u);  // the black outline on the last column
+    EXPECT_NE(BarPixel(right - 2), empty);
+}
+
+TEST_F(ProgressTest, CancelByClickEnterEscapeAndClose) {
+    EXPECT_EQ(dialog->CancelPressed(), 0);
+    const std::function<void()> ways[] = {
+        [&] {
+            RECT r;
+            GetWindowRect(GetDlgItem(dialog->HWindow, IDCANCEL), &r);
+            sys::InputEvent e;
+            e.x = (r.left + r.right) / 2;
+            e.y = (r.top + r.bottom) / 2;
+            for (auto k : {sys::InputEvent::Kind::MouseMove, sys::InputEvent::Kind::ButtonDown,
+                           sys::InputEvent::Kind::ButtonUp}) {
+                e.kind = k;
+                sys::PostInput(e);
+            }
+        },
+        [&] { PostKey(VK_RETURN, 13); },
+        [&] { PostKey(VK_ESCAPE, 27); },
+        [&] { PostMessage(dialog->HWindow, WM_SYSCOMMAND, SC_CLOSE, 0); },
+    };
+    int way = 0;
+    for (const auto& cancel : ways) {
+        SCOPED_TRACE(way++);
+        dialog->bCancel = 0;
+        cancel();
+        EXPECT_EQ(dialog->CancelPressed(), 1);
+        EXPECT_TRUE(IsWindow(dialog->HWindow));  // the operation closes it, nobody else
+    }
+}
+
+TEST_F(ProgressTest, TheDriversCancelFiresAtItsPercentage) {
+    RunOk("cancel \"Test operation\" 40");
+    tarvik::DialogProgress progress(dialog);
+    long stoppedAt = -1;
+    for (long p = 0; p <= 100; p += 10) {
+        if (!progress.Step(p)) {
+            stoppedAt = p;
+            break;
+        }
+    }
+    EXPECT_EQ(stoppedAt, 40);
+}
+
+}  // namespace
