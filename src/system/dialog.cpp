@@ -123,8 +123,12 @@ RECT PlaceDialog(const DialogTemplate& t, HWND owner) {
     int screenW = GetSystemMetrics(SM_CXSCREEN);
     int screenH = GetSystemMetrics(SM_CYSCREEN);
     if (t.style & DS_CENTER) {
-        r.left = (screenW - w) / 2;
-        r.top = (screenH - h) / 2;
+        RECT over{0, 0, screenW, screenH};
+        if (owner) {
+            GetWindowRect(TopLevelOf(owner), &over);
+        }
+        r.left = (over.left + over.right - w) / 2;
+        r.top = (over.top + over.bottom - h) / 2;
     } else if (owner && !(t.style & DS_ABSALIGN)) {
         POINT origin = ClientOrigin(owner);
         r.left += origin.x;

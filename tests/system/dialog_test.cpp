@@ -1,6 +1,7 @@
 // Dialogs: templates, placement in dialog units, the modal loop, the keyboard interface, the
 // item calls and the driver's dialog commands.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -377,6 +378,23 @@ TEST_F(FilterDialogTest, ADialogIsKeptOnTheScreen) {
         << out.lines[0];
     EXPECT_EQ(x + w, kScreenWidth);
     EXPECT_EQ(y + h, kScreenHeight);
+}
+
+TEST_F(FilterDialogTest, ACentredDialogIsCentredOverItsOwner) {
+    DialogTemplate t = Filter1Template();
+    t.style |= DS_CENTER;
+    sys::RegisterDialogTemplate("FILTER1", t);
+    int result = 0;
+    sys::ScriptResult out = RunFilter("dialog\nkey Escape", &result);
+    ASSERT_FALSE(out.lines.empty());
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(
+        std::sscanf(out.lines[0].c_str(), "dialog \"Lowpass filter\" %d %d %d %d", &x, &y, &w, &h),
+        4);
+    RECT o;
+    GetWindowRect(owner, &o);
+    EXPECT_LE(std::abs(2 * x + w - (o.left + o.right)), 1);
+    EXPECT_LE(std::abs(2 * y + h - (o.top + o.bottom)), 1);
 }
 
 TEST_F(FilterDialogTest, SetTypesOverTheTextAndPressClicksTheButton) {
