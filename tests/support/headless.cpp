@@ -55,6 +55,13 @@ sys::ScriptResult HeadlessTest::Run(const std::string& script) {
     return sys::RunScript(script);
 }
 
+sys::ScriptResult HeadlessTest::RunWith(const std::string& script,
+                                        const std::function<void()>& loop) {
+    sys::BeginScript(script);
+    loop();
+    return sys::EndScript();
+}
+
 std::vector<std::string> HeadlessTest::RunOk(const std::string& script) {
     sys::ScriptResult result = Run(script);
     EXPECT_EQ(result.error, "") << "script:\n" << script;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ class HeadlessTest : public ::testing::Test {
     // Runs the script in-process with a plain message loop until it ends (or the program
     // quits first) and returns what it printed, its error and status.
     sys::ScriptResult Run(const std::string& script);
+    // Runs the script while `loop` runs a message loop of its own (the application's, say),
+    // which must end on WM_QUIT.
+    sys::ScriptResult RunWith(const std::string& script, const std::function<void()>& loop);
     // Run, failing the test if the script ends with an error; returns the output lines.
     std::vector<std::string> RunOk(const std::string& script);
     // A readable way to write expected lines.

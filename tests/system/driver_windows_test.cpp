@@ -247,6 +247,20 @@ TEST_F(DriverWindowsTest, CursorNamesBuiltInsAndDescribesMadeOnes) {
     DestroyCursor(made);
 }
 
+TEST_F(DriverWindowsTest, AScriptDrivesTheProgramsOwnLoop) {
+    int dispatched = 0;
+    sys::ScriptResult result = RunWith("click 10 10 in \"Demo\"\necho done", [&] {
+        MSG msg;
+        while (GetMessage(&msg, nullptr, 0, 0)) {
+            DispatchMessage(&msg);
+            ++dispatched;
+        }
+    });
+    EXPECT_EQ(result.lines, Lines({"done"}));
+    EXPECT_EQ(Messages(WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_GT(dispatched, 0);
+}
+
 TEST_F(DriverWindowsTest, WhenTheProgramEndsFirstTheRestIsNotRun) {
     sys::ScriptResult result = Run("echo before\nkey Escape\necho after");
     EXPECT_EQ(result.lines, Lines({"before"}));
