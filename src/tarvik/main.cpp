@@ -1,14 +1,29 @@
-// Entry point of Tarvik.
-#include <cstdio>
-#include <cstring>
+// Entry point of Tarvik: our options first, then the program as its platform would start it.
+#include <string>
+
+#include "system/sysinit.h"
+#include "system/wintypes.h"
+#include "tarvik/resources.h"
+#include "tarvik/tarvik.h"
+
+namespace {
+
+// The command line WinMain receives: the picture names, separated by blanks.
+std::string JoinedCommandLine(const std::vector<std::string>& files) {
+    std::string line;
+    for (const std::string& f : files) {
+        line += (line.empty() ? "" : " ") + f;
+    }
+    return line;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Tarvik %s\n", TARVIK_VERSION);
-            return 0;
-        }
-    }
-    std::fprintf(stderr, "tarvik: the user interface is not built yet; try --version\n");
-    return 2;
+    const sys::Options options = sys::ParseOptions(argc, argv);
+    sys::StartSystem(options);
+    tarvik::RegisterResources();
+    tarvik::SetStartupPictures(options.files);
+    std::string commandLine = JoinedCommandLine(options.files);
+    return WinMain(tarvik::ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

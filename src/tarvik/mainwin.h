@@ -58,7 +58,7 @@ class TMainWindow : public TMDIFrame {
     // from now on, made through the application; null when it could not be made (the library
     // says so and the window object has freed both).
     virtual TWindowsObject* CreateChild(const char* name, BITMAPINFO* info, HGLOBAL hBits);
-    // The same for a spectrum window owning hComplex as well.
+    // The same for a spectrum window, which owns the complex block hComplex as well.
     virtual TWindowsObject* CreateComplexChild(const char* name, HGLOBAL hComplex, BITMAPINFO* info,
                                                HGLOBAL hBits);
 

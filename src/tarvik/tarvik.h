@@ -28,6 +28,9 @@ class TTarvikApp : public TApplication {
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 
 namespace tarvik {
+// The handle that stands for the running program's module: what WinMain receives as its
+// instance and the application hands to LoadIcon, LoadMenu and the like. Never null.
+HINSTANCE ProgramInstance();
 // The pictures to open once the frame is up (the file names of the command line).
 void SetStartupPictures(std::vector<std::string> paths);
 }  // namespace tarvik

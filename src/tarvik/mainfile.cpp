@@ -1,0 +1,368 @@
+// The frame's BMP file commands: File Open and File Save As.
+//
+// Reading is reading outside input: every size and offset from the file is checked (by the
+// codec in bmpcodec.h) before it is used, and a picture that cannot be taken is refused with a
+// box naming the command. Saving writes a new file beside the target and renames it into place
+// only when every byte was written, so a failed save never damages the file it would replace.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "tarvik/bmpcodec.h"
+#include "tarvik/genpwin.h"
+#include "tarvik/mainwin.h"
+#include "tarvik/miscfunc.h"
+#include "tarvik/resources.h"
+
+namespace {
+
+constexpr const char* kTarvikWarning = "Tarvik - Warning";
+constexpr const char* kOpenPattern = "*.bmp";
+constexpr const char* kBmpExtension = ".bmp";
+// File offsets of the fields File Open reads first.
+constexpr LONG kOffBitsOffset = 10;
+constexpr LONG kInfoSizeOffset = 14;
+constexpr LONG kBitCountOffset = 28;
+// Permissions of a newly saved file before the umask, as for any created file.
+constexpr mode_t kNewFileMode = 0666;
+
+void OpenError(HWND owner, const std::string& text) {
+    MessageBox(owner, text.c_str(), kErrorCaption, MB_ICONEXCLAMATION);
+}
+
+template <typename T>
+bool ReadAt(HFILE file, LONG offset, T* out) {
+    return _llseek(file, offset, FILE_BEGIN) == offset && _lread(file, out, sizeof(T)) == sizeof(T);
+}
+
+bool WriteWhole(HFILE file, const void* data, UINT bytes) {
+    return _lwrite(file, data, bytes) == bytes;
+}
+
+// The name of a fresh file in the target's directory, made (empty, private) so no one else
+// takes it; empty when the directory does not let us make one.
+std::string MakeTemporaryBeside(const std::string& target) {
+    std::string name = target + ".XXXXXX";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    if (fd < 0) {
+        return {};
+    }
+    close(fd);
+    return std::string(buffer.data());
+}
+
+// The permissions the saved file gets: those of the file it replaces, else a created file's.
+mode_t SavedFileMode(const char* path) {
+    struct stat st {};
+    if (stat(path, &st) == 0) {
+        return st.st_mode & 07777;
+    }
+    const mode_t mask = umask(0);
+    umask(mask);
+    return kNewFileMode & ~mask;
+}
+
+// The file a path names, through any symbolic links, so that saving over a link replaces
+// the file it points to and keeps the link; the path itself when it names nothing yet.
+std::string ResolvedPath(const char* path) {
+    char* resolved = realpath(path, nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    std::string out = resolved;
+    std::free(resolved);
+    return out;
+}
+
+bool Exists(const char* path) {
+    struct stat st {};
+    return stat(path, &st) == 0;
+}
+
+}  // namespace
+
+TTarvikFileDialog::TTarvikFileDialog(TWindowsObject* parent, int resourceId, char* path,
+                                     std::size_t pathSize, HINSTANCE module)
+    : TFileDialog(parent, resourceId, path, pathSize, module) {
+    Extension = kBmpExtension;
+}
+
+TTarvikFileDialog::~TTarvikFileDialog() = default;
+
+bool TMainWindow::RunFileDialog(int templateId, char* path) {
+    std::strcpy(path, kOpenPattern);
+    auto* dialog = new TTarvikFileDialog(this, templateId, path, kPathBufferSize);
+    return GetApplication()->ExecDialog(dialog) == IDOK;
+}
+
+void TMainWindow::CMFileOpen(TMessage&) {
+    if (CheckForHelp(CM_FILEOPEN)) {
+        return;
+    }
+    char path[kPathBufferSize];
+    if (!RunFileDialog(SD_FILEOPEN, path)) {
+        return;
+    }
+    HCURSOR previous = SetCursor(hWaitCursor);
+    LoadBitmapFile(path);
+    SetCursor(previous);
+}
+
+void TMainWindow::CMFileSaveAs(TMessage&) {
+    if (CheckForHelp(CM_FILESAVEAS) || ActiveChild == nullptr) {
+        return;
+    }
+    char path[kPathBufferSize];
+    if (!RunFileDialog(SD_FILESAVE, path)) {
+        return;
+    }
+    HCURSOR previous = SetCursor(hWaitCursor);
+    SaveBitmapFile(path);
+    SetCursor(previous);
+}
+
+int TMainWindow::LoadBitmapFile(const char* path) {
+    const char* message = nullptr;
+    HFILE file = _lopen(path, OF_READ);
+    if (file == HFILE_ERROR) {
+        message = "Open: Cannot open bitmap file";
+    } else {
+        DWORD infoSize = 0;
+        if (!ReadAt(file, kInfoSizeOffset, &infoSize) || infoSize != bmp::kInfoHeaderSize) {
+            message = "Open: Not a Windows 3.0 bitmap file";
+        } else if (OpenDIB(file, path) == 0) {
+            message = "Open: Unable to create Windows 3.0 bitmap from file";
+        }
+        _lclose(file);
+    }
+    if (message != nullptr) {
+        OpenError(HWindow, message);
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+// The header and the colour table the file holds (a short table leaves the rest black), checked
+// and turned into the form every picture carries; null after a box. *layout says how the rows
+// lie in the file.
+BITMAPINFO* ReadInfo(HWND owner, HFILE hFile, bmp::PixelLayout* layout) {
+    auto* info = new (std::nothrow) BITMAPINFO;
+    if (info == nullptr) {
+        OpenError(owner, "Open: Out of memory");
+        return nullptr;
+    }
+    BITMAPINFOHEADER& header = info->bmiHeader;
+    bool read = ReadAt(hFile, kInfoSizeOffset, &header);
+    if (read) {
+        const UINT tableBytes = 4 * bmp::ColorEntriesOf(header);
+        read = _lread(hFile, info->bmiColors, tableBytes) == tableBytes;
+    }
+    if (!read) {
+        OpenError(owner, "Open: Error reading file");
+        delete info;
+        return nullptr;
+    }
+    const std::string refusal = bmp::CheckInfoHeader(header, layout);
+    if (!refusal.empty()) {
+        OpenError(owner, "Open: " + refusal);
+        delete info;
+        return nullptr;
+    }
+    bmp::NormaliseHeader(info, *layout);
+    return info;
+}
+
+// Where the rows begin: bfOffBits when it is sound, else right after the colour table. Leaves
+// the file there and returns the bytes from there to the end.
+DWORD SeekToPixels(HFILE hFile, const bmp::PixelLayout& layout) {
+    DWORD offBits = 0;
+    ReadAt(hFile, kOffBitsOffset, &offBits);
+    const LONG end = _llseek(hFile, 0, FILE_END);
+    const DWORD fileSize = end < 0 ? 0 : static_cast<DWORD>(end);
+    const DWORD offset = bmp::PixelOffsetOf(offBits, layout.colorEntries, fileSize);
+    _llseek(hFile, static_cast<LONG>(offset), FILE_BEGIN);
+    return offset < fileSize ? fileSize - offset : 0;
+}
+
+// Reads bytes of run-length encoded data from the file's position and decodes them into the
+// rows of hBits; false after a box when there is no room for the data.
+bool DecodeRle8File(HWND owner, HFILE hFile, HGLOBAL hBits, DWORD bytes,
+                    const bmp::PixelLayout& layout) {
+    HGLOBAL packed = GlobalAlloc(GMEM_MOVEABLE, bytes + kPictureBlockSlack);
+    auto* data = packed != 0 ? static_cast<BYTE*>(GlobalLock(packed)) : nullptr;
+    auto* rows = static_cast<BYTE*>(GlobalLock(hBits));
+    const bool ok = data != nullptr && rows != nullptr;
+    if (ok) {
+        const UINT got = _lread(hFile, data, bytes);
+        const DWORD valid = got == static_cast<UINT>(HFILE_ERROR) ? 0 : got;
+        bmp::DecodeRle8(std::span<const BYTE>(data, valid), layout, rows);
+    } else {
+        OpenError(owner, "Open: Out of memory");
+    }
+    if (rows != nullptr) {
+        GlobalUnlock(hBits);
+    }
+    if (data != nullptr) {
+        GlobalUnlock(packed);
+    }
+    if (packed != 0) {
+        GlobalFree(packed);
+    }
+    return ok;
+}
+
+void FlipBlockRows(HGLOBAL hBits, const bmp::PixelLayout& layout) {
+    if (auto* rows = static_cast<BYTE*>(GlobalLock(hBits))) {
+        bmp::FlipRows(rows, layout.stride, layout.height);
+        GlobalUnlock(hBits);
+    }
+}
+
+}  // namespace
+
+// The pixel rows, bottom-up and uncompressed, in a new zero-filled block of biSizeImage + 7
+// bytes; 0 after a box.
+HGLOBAL TMainWindow::ReadPixels(HFILE hFile, const BITMAPINFO* info,
+                                const bmp::PixelLayout& layout) {
+    GlobalCompact(static_cast<DWORD>(-1));
+    const DWORD size = info->bmiHeader.biSizeImage;
+    HGLOBAL bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size + kPictureBlockSlack);
+    if (bits == 0) {
+        OpenError(HWindow, "Open: Out of memory");
+        return 0;
+    }
+    const DWORD available = SeekToPixels(hFile, layout);
+    if (layout.rle8) {
+        if (!DecodeRle8File(HWindow, hFile, bits, available, layout)) {
+            GlobalFree(bits);
+            return 0;
+        }
+        return bits;
+    }
+    GetBitmapData(hFile, bits, size);
+    if (layout.topDown) {
+        FlipBlockRows(bits, layout);
+    }
+    return bits;
+}
+
+int TMainWindow::OpenDIB(HFILE hFile, const char* path) {
+    WORD bitCount = 0;
+    if (!ReadAt(hFile, kBitCountOffset, &bitCount)) {
+        OpenError(HWindow, "Open: Error reading file");
+        return 0;
+    }
+    if (bitCount != 8) {
+        OpenError(HWindow, "Open: Only 8 bits pr. pixel DIB format supported");
+        return 0;
+    }
+    bmp::PixelLayout layout;
+    BITMAPINFO* info = ReadInfo(HWindow, hFile, &layout);
+    if (info == nullptr) {
+        return 0;
+    }
+    HGLOBAL bits = ReadPixels(hFile, info, layout);
+    if (bits == 0) {
+        delete info;
+        return 0;
+    }
+    CreateChild(path, info, bits);
+    return 1;
+}
+
+void TMainWindow::GetBitmapData(HFILE hFile, HGLOBAL hBits, DWORD size) {
+    auto* block = static_cast<BYTE*>(GlobalLock(hBits));
+    if (block == nullptr) {
+        return;
+    }
+    for (DWORD done = 0; done < size; done += kFileChunkSize) {
+        const DWORD chunk = size - done < kFileChunkSize ? size - done : kFileChunkSize;
+        // A file that ends early leaves the rest of the block at zero; that is not an error.
+        _lread(hFile, block + done, chunk);
+    }
+    GlobalUnlock(hBits);
+}
+
+int TMainWindow::SaveBitmapFile(const char* path) {
+    const std::string target = ResolvedPath(path);
+    HFILE existing = _lopen(path, OF_READWRITE);
+    if (existing != HFILE_ERROR) {
+        const std::string question =
+            std::string(path) + " already exists.\nDo you wish to replace this file?";
+        const int answer = MessageBox(HWindow, question.c_str(), kTarvikWarning, MB_OKCANCEL);
+        _lclose(existing);
+        if (answer != IDOK) {
+            return 1;
+        }
+    } else if (Exists(path)) {
+        // There, but we may not write it: it stays as it is.
+        MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
+        return 0;
+    }
+    const std::string temporary = MakeTemporaryBeside(target);
+    HFILE file = temporary.empty() ? HFILE_ERROR : _lcreat(temporary.c_str(), 0);
+    if (file == HFILE_ERROR) {
+        if (!temporary.empty()) {
+            unlink(temporary.c_str());
+        }
+        MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
+        return 0;
+    }
+    HCURSOR previous = SetCursor(hWaitCursor);
+    auto* child = dynamic_cast<TGenericPicWindow*>(ActiveChild);
+    const int written = child != nullptr ? WriteFile(file, child->bmpInfo, child->hBits) : 0;
+    fchmod(file, SavedFileMode(target.c_str()));
+    const bool closed = _lclose(file) == 0;
+    const bool placed = written == 1 && closed && rename(temporary.c_str(), target.c_str()) == 0;
+    if (!placed) {
+        unlink(temporary.c_str());
+    }
+    SetCursor(previous);
+    if (written == 0 || (written == 1 && !placed)) {
+        MessageBox(HWindow, "Save: Write to disk failed", kErrorCaption, MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+// Writes the file header, the picture's header and colour table and its rows. 1 when all of
+// it was written, 0 when a header write failed (nothing more is written), 2 when the rows
+// failed (WriteBitmapData has said so).
+int TMainWindow::WriteFile(HFILE hFile, const BITMAPINFO* info, HGLOBAL hBits) {
+    const BITMAPFILEHEADER fileHeader = bmp::MakeFileHeader(info->bmiHeader);
+    // Every picture is 8 bits a pixel: the header and its 256-entry table are one BITMAPINFO.
+    const UINT infoBytes = sizeof(BITMAPINFO);
+    // Both headers are written even when the first write fails, as a plain save would.
+    bool ok = WriteWhole(hFile, &fileHeader, bmp::kFileHeaderSize);
+    ok = WriteWhole(hFile, info, infoBytes) && ok;
+    if (!ok) {
+        return 0;
+    }
+    return WriteBitmapData(hFile, hBits, info->bmiHeader.biSizeImage) ? 1 : 2;
+}
+
+int TMainWindow::WriteBitmapData(HFILE hFile, HGLOBAL hBits, DWORD size) {
+    auto* block = static_cast<const BYTE*>(GlobalLock(hBits));
+    bool failed = block == nullptr;
+    for (DWORD done = 0; !failed && done < size; done += kFileChunkSize) {
+        const DWORD chunk = size - done < kFileChunkSize ? size - done : kFileChunkSize;
+        failed = !WriteWhole(hFile, block + done, chunk);
+    }
+    if (failed) {
+        MessageBox(HWindow, "Save: Write to disk failed (disk full?).", kErrorCaption, MB_OK);
+    }
+    if (block != nullptr) {
+        GlobalUnlock(hBits);
+    }
+    return failed ? 0 : 1;
+}

@@ -1,0 +1,363 @@
+#include "tarvik/mainwin.h"
+
+#include <new>
+
+#include "tarvik/compwin.h"
+#include "tarvik/miscfunc.h"
+#include "tarvik/pictwin.h"
+#include "tarvik/resources.h"
+
+short bCircleRubber = 1;
+short bShiftCenter = 1;
+
+namespace {
+
+constexpr const char* kTarvikWarning = "Tarvik - Warning";
+
+// The commands that apply to an active child, grayed while there is none.
+constexpr UINT kChildCommands[] = {
+    CM_TRANSFORMFFT,     CM_TRANSFORMIFFT,  CM_TRANSFORMINVERT, CM_FILTERLOWPASS,
+    CM_FILTERHIGHPASS,   CM_FILTERBANDPASS, CM_FILTERBANDSTOP,  CM_FILTERBWLOWPASS,
+    CM_FILTERBWHIGHPASS, CM_FILTERFREEHAND, CM_EDITCOPY,        CM_EDITCUT,
+    CM_FILESAVEAS,
+};
+
+constexpr int kPaletteEntries = 256;
+constexpr WORD kPaletteVersion = 0x300;
+constexpr UINT kPaletteBlockSize = 4 + kPaletteEntries * sizeof(PALETTEENTRY);  // 1032
+constexpr DWORD kByteToComplexTableSize = 256 * sizeof(prcomplex);              // 2048
+
+}  // namespace
+
+TMainWindow::TMainWindow(LPCSTR title) : TMDIFrame(title, "TARVIK") {
+    ChildMenuPos = tarvik::kWindowMenuPos;
+    bHelpMode = 0;
+    nRubberSize = kInitialRubberSize;
+    hRubberCursor = nullptr;
+    hWaitCursor = LoadCursor(nullptr, IDC_WAIT);
+    BuildByteToComplexTable();
+}
+
+void TMainWindow::BuildByteToComplexTable() {
+    hByteToComplexTable = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kByteToComplexTableSize);
+    if (hByteToComplexTable == 0) {
+        // There is no window yet to own the box.
+        MessageBox(nullptr, "TMainWindow::TMainWindow hByteToRealTable==NULL", kErrorCaption,
+                   MB_OK);
+        return;
+    }
+    if (auto* table = static_cast<prcomplex*>(GlobalLock(hByteToComplexTable))) {
+        FillByteToComplexTable(table);
+        GlobalUnlock(hByteToComplexTable);
+    }
+}
+
+TMainWindow::~TMainWindow() {
+    if (hCursorDC != nullptr) {
+        SelectObject(hCursorDC, hOldCursorBitmap);
+        DeleteDC(hCursorDC);
+    }
+    if (hCursorBitmap != nullptr) {
+        DeleteObject(hCursorBitmap);
+    }
+    for (HGLOBAL mask : {hAndMask, hXorMask}) {
+        if (mask != 0) {
+            GlobalUnlock(mask);
+            GlobalFree(mask);
+        }
+    }
+    if (bInViewerChain && HWindow != nullptr) {
+        ChangeClipboardChain(HWindow, hWndNextViewer);
+    }
+    if (hPalette != nullptr) {
+        DeleteObject(hPalette);
+    }
+    if (hRubberCursor != nullptr) {
+        DestroyCursor(hRubberCursor);
+    }
+    if (hByteToComplexTable != 0) {
+        GlobalFree(hByteToComplexTable);
+        hByteToComplexTable = 0;
+    }
+}
+
+void TMainWindow::GetWindowClass(WNDCLASS& wc) {
+    TMDIFrame::GetWindowClass(wc);
+    wc.hIcon = LoadIcon(owl::AppInstance(), "COMPLEX");
+}
+
+void TMainWindow::SetupWindow() {
+    HMENU menu = GetMenu(HWindow);
+    for (UINT id : kChildCommands) {
+        EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+    }
+    TMDIFrame::SetupWindow();
+    hWndNextViewer = SetClipboardViewer(HWindow);
+    bInViewerChain = true;
+    EnableMenuItem(menu, CM_EDITPASTE,
+                   MF_BYCOMMAND | (IsClipboardFormatAvailable(CF_DIB) ? MF_ENABLED : MF_GRAYED));
+    hPalette = CreateGrayscalePalette();
+    MakeCursorSurface();
+    AllocateMasks();
+    SetRubberSize(nRubberSize);
+}
+
+void TMainWindow::MakeCursorSurface() {
+    nCursorWidth = static_cast<short>(GetSystemMetrics(SM_CXCURSOR));
+    nCursorHeight = static_cast<short>(GetSystemMetrics(SM_CYCURSOR));
+    hCursorBitmap = CreateBitmap(nCursorWidth, nCursorHeight, 1, 1, nullptr);
+    HDC dc = GetDC(HWindow);
+    hCursorDC = CreateCompatibleDC(dc);
+    ReleaseDC(HWindow, dc);
+    if (hCursorDC != nullptr && hCursorBitmap != nullptr) {
+        hOldCursorBitmap = static_cast<HBITMAP>(SelectObject(hCursorDC, hCursorBitmap));
+    }
+    nMaskBytes = static_cast<short>((nCursorWidth / 8) * nCursorHeight);
+}
+
+void TMainWindow::AllocateMasks() {
+    hAndMask = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(nMaskBytes));
+    if (hAndMask != 0) {
+        lpAndMask = static_cast<BYTE*>(GlobalLock(hAndMask));
+        hXorMask = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(nMaskBytes));
+        if (hXorMask != 0) {
+            lpXorMask = static_cast<BYTE*>(GlobalLock(hXorMask));
+            hWhiteBrush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+            hBlackBrush = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        }
+    }
+    if (hAndMask == 0 || hXorMask == 0) {
+        MessageBox(HWindow, "Error allocating memory for rubber cursor..", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+    }
+}
+
+HPALETTE TMainWindow::CreateGrayscalePalette() {
+    HLOCAL block = LocalAlloc(LMEM_MOVEABLE, kPaletteBlockSize);
+    if (block == 0) {
+        MessageBox(HWindow, "TMainWindow::CreateGrayscalePalette LocalAlloc(Palette)==NULL",
+                   kErrorCaption, MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    HPALETTE palette = nullptr;
+    if (auto* logical = static_cast<LOGPALETTE*>(LocalLock(block))) {
+        logical->palVersion = kPaletteVersion;
+        logical->palNumEntries = kPaletteEntries;
+        PALETTEENTRY* entries = logical->palPalEntry;
+        for (int i = 0; i < kPaletteEntries; ++i) {
+            const BYTE grey = static_cast<BYTE>(i);
+            entries[i] = PALETTEENTRY{grey, grey, grey, 0};
+        }
+        palette = CreatePalette(logical);
+        LocalUnlock(block);
+    }
+    LocalFree(block);
+    if (palette == nullptr) {
+        MessageBox(HWindow, "CreateGrayScalePalette failed..", kErrorCaption, MB_OK);
+    }
+    return palette;
+}
+
+void TMainWindow::SetRubberSize(int size) {
+    nRubberSize = static_cast<short>(size);
+    ChangeRubber();
+}
+
+void TMainWindow::DrawRubberMask(HBRUSH background, HBRUSH shape, BYTE* mask) {
+    const int s = nRubberSize;
+    SelectObject(hCursorDC, background);
+    PatBlt(hCursorDC, 0, 0, nCursorWidth, nCursorHeight, PATCOPY);
+    SelectObject(hCursorDC, shape);
+    SelectObject(hCursorDC, GetStockObject(BLACK_PEN));
+    if (bCircleRubber) {
+        Ellipse(hCursorDC, 0, 0, s, s);
+    } else {
+        Rectangle(hCursorDC, 0, 0, s, s);
+    }
+    GetBitmapBits(hCursorBitmap, nMaskBytes, mask);
+}
+
+void TMainWindow::ChangeRubber() {
+    if (hRubberCursor != nullptr) {
+        DestroyCursor(hRubberCursor);
+        hRubberCursor = nullptr;
+    }
+    // Without the masks (or the surface) there is nothing to build a cursor from: the spectrum
+    // windows then show none.
+    if (lpAndMask == nullptr || lpXorMask == nullptr || hCursorDC == nullptr ||
+        hCursorBitmap == nullptr) {
+        return;
+    }
+    DrawRubberMask(hWhiteBrush, hBlackBrush, lpAndMask);
+    DrawRubberMask(hBlackBrush, hWhiteBrush, lpXorMask);
+    hRubberCursor = CreateCursor(owl::AppInstance(), nRubberSize / 2, nRubberSize / 2, nCursorWidth,
+                                 nCursorHeight, lpAndMask, lpXorMask);
+}
+
+TWindowsObject* TMainWindow::CreateChild(const char* name, BITMAPINFO* info, HGLOBAL hBits) {
+    return GetApplication()->MakeWindow(new TPictureWindow(this, name, info, hBits));
+}
+
+TWindowsObject* TMainWindow::CreateComplexChild(const char* name, HGLOBAL hComplex,
+                                                BITMAPINFO* info, HGLOBAL hBits) {
+    return GetApplication()->MakeWindow(new TComplexWindow(this, name, hComplex, info, hBits));
+}
+
+int TMainWindow::CheckForHelp(int /*id*/) {
+    if (bHelpMode == 0) {
+        return 0;
+    }
+    bHelpMode = 0;
+    WinHelp(HWindow, tarvik::kHelpFile, HELP_INDEX, 0);
+    return 1;
+}
+
+BOOL TMainWindow::CanClose() {
+    if (ActiveChild == nullptr) {
+        return TRUE;
+    }
+    return MessageBox(HWindow,
+                      "Any changes not saved will be lost.\nDo you really want to exit Tarvik?",
+                      kTarvikWarning, MB_OKCANCEL) == IDOK;
+}
+
+void TMainWindow::WMQueryNewPalette(TMessage& msg) {
+    HDC dc = GetDC(HWindow);
+    SelectPalette(dc, hPalette, FALSE);
+    const UINT changed = RealizePalette(dc);
+    ReleaseDC(HWindow, dc);
+    if (changed != 0) {
+        InvalidateRect(HWindow, nullptr, TRUE);
+    }
+    msg.Result = changed != 0;
+}
+
+void TMainWindow::WMIdle(TMessage& msg) {
+    if (msg.WParam == MSGF_MENU && (GetKeyState(VK_F1) & 0x8000) != 0) {
+        bHelpMode = 1;
+        PostMessage(HWindow, WM_KEYDOWN, VK_RETURN, 0);
+    }
+    DefWndProc(msg);
+}
+
+void TMainWindow::WMDrawClipboard(TMessage& msg) {
+    if (hWndNextViewer != nullptr) {
+        SendMessage(hWndNextViewer, WM_DRAWCLIPBOARD, msg.WParam, msg.LParam);
+    }
+    EnableMenuItem(GetMenu(HWindow), CM_EDITPASTE,
+                   MF_BYCOMMAND | (IsClipboardFormatAvailable(CF_DIB) ? MF_ENABLED : MF_GRAYED));
+}
+
+void TMainWindow::WMChangeCBChain(TMessage& msg) {
+    if (reinterpret_cast<HWND>(msg.WParam) == hWndNextViewer) {
+        hWndNextViewer = reinterpret_cast<HWND>(msg.LParam);
+    } else if (hWndNextViewer != nullptr) {
+        SendMessage(hWndNextViewer, WM_CHANGECBCHAIN, msg.WParam, msg.LParam);
+    }
+}
+
+void TMainWindow::WMDestroy(TMessage& msg) {
+    // The chain must lose the frame before its handle dies; the destructor runs only after.
+    if (bInViewerChain) {
+        ChangeClipboardChain(HWindow, hWndNextViewer);
+        bInViewerChain = false;
+    }
+    TMDIFrame::WMDestroy(msg);
+}
+
+TPictureWindow* TMainWindow::ActivePicture() const {
+    return dynamic_cast<TPictureWindow*>(ActiveChild);
+}
+
+// The commands whose operations come with later parts of the program: for now they only
+// honour the help mode.
+void TMainWindow::CMEditCut(TMessage&) {
+    CheckForHelp(CM_EDITCUT);
+}
+void TMainWindow::CMEditCopy(TMessage&) {
+    CheckForHelp(CM_EDITCOPY);
+}
+void TMainWindow::CMEditPaste(TMessage&) {
+    CheckForHelp(CM_EDITPASTE);
+}
+void TMainWindow::CMTransformFFT(TMessage&) {
+    CheckForHelp(CM_TRANSFORMFFT);
+}
+void TMainWindow::CMTransformIFFT(TMessage&) {
+    CheckForHelp(CM_TRANSFORMIFFT);
+}
+void TMainWindow::CMFilterLowpass(TMessage&) {
+    CheckForHelp(CM_FILTERLOWPASS);
+}
+void TMainWindow::CMFilterHighpass(TMessage&) {
+    CheckForHelp(CM_FILTERHIGHPASS);
+}
+void TMainWindow::CMFilterBandpass(TMessage&) {
+    CheckForHelp(CM_FILTERBANDPASS);
+}
+void TMainWindow::CMFilterBandstop(TMessage&) {
+    CheckForHelp(CM_FILTERBANDSTOP);
+}
+void TMainWindow::CMFilterBWLowpass(TMessage&) {
+    CheckForHelp(CM_FILTERBWLOWPASS);
+}
+void TMainWindow::CMFilterBWHighpass(TMessage&) {
+    CheckForHelp(CM_FILTERBWHIGHPASS);
+}
+void TMainWindow::CMFilterFreehand(TMessage&) {
+    CheckForHelp(CM_FILTERFREEHAND);
+}
+void TMainWindow::CMFilterOptions(TMessage&) {
+    CheckForHelp(CM_FILTEROPTIONS);
+}
+
+void TMainWindow::CMTransformInvert(TMessage&) {
+    if (CheckForHelp(CM_TRANSFORMINVERT)) {
+        return;
+    }
+    if (TPictureWindow* picture = ActivePicture()) {
+        HCURSOR previous = SetCursor(hWaitCursor);
+        picture->Invert();
+        SetCursor(previous);
+    }
+}
+
+void TMainWindow::CMHelpIndex(TMessage&) {
+    WinHelp(HWindow, tarvik::kHelpFile, HELP_INDEX, 0);
+}
+
+void TMainWindow::CMHelpAbout(TMessage&) {
+    auto* about = new (std::nothrow) TDialog(this, "ABOUT");
+    if (about == nullptr) {
+        MessageBox(HWindow, "TMainWindow::CMHelpAbout tdAbout==NULL", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return;
+    }
+    GetApplication()->ExecDialog(about);
+}
+
+DEFINE_RESPONSE_TABLE(TMainWindow, TMDIFrame,
+                      owl::Respond<&TMainWindow::WMQueryNewPalette>(WM_QUERYNEWPALETTE),
+                      owl::Respond<&TMainWindow::WMIdle>(WM_ENTERIDLE),
+                      owl::Respond<&TMainWindow::WMDrawClipboard>(WM_DRAWCLIPBOARD),
+                      owl::Respond<&TMainWindow::WMChangeCBChain>(WM_CHANGECBCHAIN),
+                      owl::Respond<&TMainWindow::WMDestroy>(WM_DESTROY),
+                      owl::Respond<&TMainWindow::CMFileOpen>(CM_FIRST + CM_FILEOPEN),
+                      owl::Respond<&TMainWindow::CMFileSaveAs>(CM_FIRST + CM_FILESAVEAS),
+                      owl::Respond<&TMainWindow::CMEditCut>(CM_FIRST + CM_EDITCUT),
+                      owl::Respond<&TMainWindow::CMEditCopy>(CM_FIRST + CM_EDITCOPY),
+                      owl::Respond<&TMainWindow::CMEditPaste>(CM_FIRST + CM_EDITPASTE),
+                      owl::Respond<&TMainWindow::CMTransformFFT>(CM_FIRST + CM_TRANSFORMFFT),
+                      owl::Respond<&TMainWindow::CMTransformIFFT>(CM_FIRST + CM_TRANSFORMIFFT),
+                      owl::Respond<&TMainWindow::CMTransformInvert>(CM_FIRST + CM_TRANSFORMINVERT),
+                      owl::Respond<&TMainWindow::CMFilterLowpass>(CM_FIRST + CM_FILTERLOWPASS),
+                      owl::Respond<&TMainWindow::CMFilterHighpass>(CM_FIRST + CM_FILTERHIGHPASS),
+                      owl::Respond<&TMainWindow::CMFilterBandpass>(CM_FIRST + CM_FILTERBANDPASS),
+                      owl::Respond<&TMainWindow::CMFilterBandstop>(CM_FIRST + CM_FILTERBANDSTOP),
+                      owl::Respond<&TMainWindow::CMFilterBWLowpass>(CM_FIRST + CM_FILTERBWLOWPASS),
+                      owl::Respond<&TMainWindow::CMFilterBWHighpass>(CM_FIRST +
+                                                                     CM_FILTERBWHIGHPASS),
+                      owl::Respond<&TMainWindow::CMFilterFreehand>(CM_FIRST + CM_FILTERFREEHAND),
+                      owl::Respond<&TMainWindow::CMFilterOptions>(CM_FIRST + CM_FILTEROPTIONS),
+                      owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
+                      owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT))

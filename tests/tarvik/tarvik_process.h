@@ -1,0 +1,154 @@
+// Runs the built tarvik program headless on a script, as a user's script would run it, and
+// collects what it printed. Also a scratch directory and small BMP files for the tests to work
+// on.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tarvik/bmpcodec.h"
+
+namespace tarvik_test {
+
+// A fresh directory, removed with everything in it at the end of its scope.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : "";
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+struct ProgramRun {
+    int status = -1;                 // the exit status, or -1 when it did not exit normally
+    std::vector<std::string> lines;  // standard output, line by line
+    std::string errors;              // standard error
+};
+
+// Runs `tarvik --headless --script SCRIPT [pictures...]` with dir as the working directory.
+// fileSizeLimit (bytes, 0 for none) caps every file the program writes, as a full disk would.
+inline ProgramRun RunTarvik(const ScratchDir& dir, const std::string& script,
+                            const std::vector<std::string>& pictures = {},
+                            rlim_t fileSizeLimit = 0) {
+    const std::string scriptPath = dir / "script.txt";
+    const std::string errorPath = dir / "stderr.txt";
+    std::ofstream(scriptPath) << script;
+    int out[2];
+    ProgramRun run;
+    if (pipe(out) != 0) {
+        return run;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        close(out[0]);
+        if (chdir(dir.path().c_str()) != 0) {
+            _exit(127);
+        }
+        if (fileSizeLimit != 0) {
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<std::string> args = {TARVIK_BINARY, "--headless", "--script", scriptPath};
+        args.insert(args.end(), pictures.begin(), pictures.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        execv(TARVIK_BINARY, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, std::size_t(n));
+    }
+    close(out[0]);
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        run.lines.push_back(line);
+    }
+    std::ifstream errors(errorPath);
+    run.errors.assign(std::istreambuf_iterator<char>(errors), {});
+    return run;
+}
+
+// The lines of a run that begin with prefix, in order.
+inline std::vector<std::string> LinesStarting(const ProgramRun& run, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : run.lines) {
+        if (line.rfind(prefix, 0) == 0) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+// A grey 8-bit picture of width x height whose pixel at storage offset i is pattern(i), with a
+// grey colour table; the rows' padding bytes get the pattern too.
+inline BITMAPINFO GreyInfo(LONG width, LONG height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = bmp::kInfoHeaderSize;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 8;
+    info.bmiHeader.biSizeImage = bmp::RowStride(width) * DWORD(height);
+    for (int i = 0; i < 256; ++i) {
+        info.bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    }
+    return info;
+}
+
+inline std::vector<BYTE> Rows(const BITMAPINFO& info, BYTE seed) {
+    std::vector<BYTE> rows(info.bmiHeader.biSizeImage);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = BYTE(seed + 37 * i);
+    }
+    return rows;
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline std::vector<BYTE> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace tarvik_test
