@@ -253,13 +253,18 @@ namespace sys::win {
 namespace {
 // A window painting under a CS_SAVEBITS window makes the pixels saved there stale: that
 // window's area is then repainted, not put back, when it goes.
+// Windows above it (a submenu over its menu) change nothing under it.
 void ForgetStaleSavedBits(Window* painter, const Region& screenArea) {
     RECT box = screenArea.bounds();
+    Window* top = TopLevelOf(painter);
     for (Window* t : Desktop()->children) {
+        if (t == top) {
+            return;  // the rest lie below the painter
+        }
         RECT s = t->savedRect;
         bool overlaps =
             box.left < s.right && s.left < box.right && box.top < s.bottom && s.top < box.bottom;
-        if (t->haveSavedBits && overlaps && !IsAncestorOrSelf(t, painter)) {
+        if (t->haveSavedBits && overlaps) {
             t->haveSavedBits = false;
             t->savedBits.clear();
         }

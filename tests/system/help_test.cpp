@@ -92,4 +92,22 @@ TEST_F(HelpTest, FileIsFoundInTheDataDirectoryOrReportedMissing) {
     EXPECT_FALSE(sys::HelpLinkPoint("Filters", &p));
 }
 
+TEST_F(HelpTest, LongTopicsScrollToShowWhatIsBelow) {
+    std::string text = "= Index\n";
+    for (int i = 0; i < 80; ++i) {
+        text += "Line " + std::to_string(i) + "\n";
+    }
+    text += "The end: [[Filters]]\n= Filters\nx\n";
+    std::ofstream(fs::path(dir) / "LONG.HLP") << text;
+    WinHelp(owner, (dir + "/LONG.HLP").c_str(), HELP_INDEX, 0);
+    POINT p;
+    EXPECT_FALSE(sys::HelpLinkPoint("Filters", &p));
+    RunOk("key End");
+    ASSERT_TRUE(sys::HelpLinkPoint("Filters", &p));
+    EXPECT_GT(GetScrollPos(sys::HelpWindow(), SB_VERT), 0);
+    RunOk("key Home");
+    EXPECT_EQ(GetScrollPos(sys::HelpWindow(), SB_VERT), 0);
+    EXPECT_FALSE(sys::HelpLinkPoint("Filters", &p));
+}
+
 }  // namespace

@@ -103,11 +103,18 @@ TEST_F(PaintTest, SaveBitsWindowPutsBackTheScreenWithoutARepaint) {
     HWND menu = Make(30, 30, 40, 40, WS_POPUP | WS_VISIBLE, RGB(0, 255, 0), nullptr, kSaveClass);
     sys::RunUntilIdle();
     EXPECT_EQ(Pixel(40, 40), kGreen);
+    // A submenu over the menu paints above it, which leaves what the menu saved good.
+    HWND sub = Make(50, 35, 40, 40, WS_POPUP | WS_VISIBLE, RGB(0, 0, 255), nullptr, kSaveClass);
+    sys::RunUntilIdle();
     Log().clear();
+    DestroyWindow(sub);
+    EXPECT_EQ(Pixel(60, 40), kGreen);
     DestroyWindow(menu);
     sys::RunUntilIdle();
     EXPECT_EQ(Pixel(40, 40), kRed);
+    EXPECT_EQ(Pixel(60, 40), kRed);
     EXPECT_EQ(PaintsOf(below), 0u);
+    EXPECT_EQ(PaintsOf(menu), 0u);
 }
 
 TEST_F(PaintTest, SavedBitsGoStaleWhenTheWindowBelowRepaints) {
