@@ -358,8 +358,7 @@ bool Ended(HWND dialog) {
 
 // Takes the next message of a modal loop. WM_ENTERIDLE goes to the owner once each time the
 // queue runs dry; then the loop waits (which is where the script driver runs its next
-// command). False when the dialog has ended meanwhile, or when nothing can arrive any more
-// (headless with nothing driving it): the loop then gives up rather than spin.
+// command). False when the dialog has ended meanwhile.
 bool NextModalMessage(const ModalRun& run, MSG* msg) {
     bool idleSent = false;
     while (!Ended(run.dialog)) {
@@ -372,9 +371,7 @@ bool NextModalMessage(const ModalRun& run, MSG* msg) {
                         reinterpret_cast<LPARAM>(run.dialog));
             continue;
         }
-        if (!WaitMessage() && !PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            return false;
-        }
+        WaitMessage();
         idleSent = false;
     }
     return false;

@@ -247,6 +247,20 @@ TEST(FileSaveAs, ReplacingAskFirstAndKeepsThePermissions) {
     }
 }
 
+// Saving over a symbolic link replaces the file it points to and keeps the link.
+TEST(FileSaveAs, SavingThroughALinkKeepsTheLink) {
+    ScratchDir dir;
+    const BITMAPINFO grey = GreyInfo(3, 2);
+    const std::vector<BYTE> rows = Rows(grey, 4);
+    WriteBytes(dir / "in.bmp", bmp::EncodeFile(grey, rows.data()));
+    WriteBytes(dir / "real.bmp", std::vector<BYTE>(10, 1));
+    std::filesystem::create_symlink("real.bmp", dir / "link.bmp");
+    const ProgramRun run = RunTarvik(dir, SaveAsScript("link.bmp") + "box OK\n", {"in.bmp"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.bmp"));
+    EXPECT_EQ(ReadBytes(dir / "real.bmp"), bmp::EncodeFile(grey, rows.data()));
+}
+
 TEST(FileSaveAs, ReadOnlyPlaceIsReportedAndNothingIsWritten) {
     ScratchDir dir;
     const BITMAPINFO grey = GreyInfo(3, 2);

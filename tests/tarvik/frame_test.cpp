@@ -136,6 +136,28 @@ TEST_F(FrameTest, FrameComesUpWithoutMemoryAndSaysWhatIsMissing) {
     EXPECT_EQ(frame->hRubberCursor, nullptr);
 }
 
+// Paste is offered at start exactly when the clipboard already holds a device-independent
+// bitmap.
+TEST_F(FrameTest, PasteAtStartFollowsTheClipboard) {
+    for (bool dib : {false, true}) {
+        SCOPED_TRACE(dib);
+        OpenClipboard(nullptr);
+        EmptyClipboard();
+        if (dib) {
+            SetClipboardData(CF_DIB, GlobalAlloc(GHND, sizeof(BITMAPINFO) + 4));
+        }
+        CloseClipboard();
+        TMainWindow* frame = Start();
+        ASSERT_NE(frame, nullptr);
+        const UINT state = GetMenuState(GetMenu(frame->HWindow), CM_EDITPASTE, MF_BYCOMMAND);
+        EXPECT_EQ((state & MF_GRAYED) == 0, dib);
+        app.reset();
+    }
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 TEST_F(FrameTest, ClosingGivesEverythingBack) {
     const int blocksBefore = sys::LiveBlockCount();
     TMainWindow* frame = Start();
