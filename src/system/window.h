@@ -23,7 +23,10 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                     LPVOID param);
-BOOL DestroyWindow(HWND hwnd);  // children first; WM_DESTROY then WM_NCDESTROY
+// Hides the window, destroys the windows it owns, then sends it WM_DESTROY, destroys its
+// children the same way (so they get WM_NCDESTROY first) and sends it WM_NCDESTROY last.
+// The handle is dead afterwards and never handed out again.
+BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 HWND GetParent(HWND hwnd);
 HWND SetParent(HWND child, HWND parent);
@@ -70,6 +73,9 @@ BOOL CloseWindow(HWND hwnd);  // minimises, as the platform's call of that name 
 // ---- Focus, activation, capture -----------------------------------------------------------
 HWND SetFocus(HWND hwnd);  // returns the previous focus
 HWND GetFocus();
+// Activates the top-level window of hwnd: WM_NCACTIVATE and WM_ACTIVATE (WA_INACTIVE) to the
+// old one, then to the new one (WA_ACTIVE; WA_CLICKACTIVE for a press); lParam =
+// MAKECMDLPARAM(the other window, 1 if the new one is minimised). Owned windows stay above.
 HWND SetActiveWindow(HWND hwnd);
 // GetActiveWindow is declared in msgbox.h (the accessors' boxes need it early).
 HWND SetCapture(HWND hwnd);
@@ -83,7 +89,9 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // filter: null for all windows, else only messages for that window and its descendants.
-BOOL GetMessage(MSG* msg, HWND filter, UINT first, UINT last);  // FALSE for WM_QUIT
+// FALSE for WM_QUIT (and when the back-end can bring no input any more). Input messages do
+// what the platform does as they are taken: a press activates, WM_SETCURSOR is sent.
+BOOL GetMessage(MSG* msg, HWND filter, UINT first, UINT last);
 BOOL PeekMessage(MSG* msg, HWND filter, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG* msg);  // posts WM_CHAR for a key down that types one
 LRESULT DispatchMessage(const MSG* msg);
