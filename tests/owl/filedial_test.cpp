@@ -16,7 +16,10 @@ class OwlFileDialogTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        dir = std::filesystem::temp_directory_path() / "owl_filedial_test";
+        // One directory per test: CTest runs the tests of this file side by side.
+        dir = std::filesystem::temp_directory_path() /
+              (std::string("owl_filedial_test_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         sys::SetFileDialogDirectory(dir.string());

@@ -164,6 +164,26 @@ TEST_F(PaintTest, UpdateWindowPaintsAtOnceOnlyWhenSomethingIsInvalid) {
     EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
 }
 
+TEST_F(PaintTest, RegionsInvalidateAndValidateExactlyTheirPixels) {
+    HRGN disc = CreateEllipticRgn(10, 10, 30, 30);
+    InvalidateRgn(below, disc, FALSE);
+    RECT u;
+    ASSERT_TRUE(GetUpdateRect(below, &u, FALSE));
+    RECT box;
+    GetRgnBox(disc, &box);
+    EXPECT_TRUE(EqualRect(&u, &box));
+    HRGN square = CreateRectRgn(10, 10, 30, 30);
+    ValidateRgn(below, square);
+    EXPECT_FALSE(GetUpdateRect(below, &u, FALSE));
+    InvalidateRgn(below, square, FALSE);
+    ValidateRgn(below, disc);
+    ASSERT_TRUE(GetUpdateRect(below, &u, FALSE)) << "the corners outside the disc stay invalid";
+    EXPECT_EQ(u.left, 10);
+    EXPECT_EQ(u.bottom, 30);
+    DeleteObject(disc);
+    DeleteObject(square);
+}
+
 TEST_F(PaintTest, ScrollWindowMovesPixelsAndAsksForTheUncoveredStrip) {
     HWND w = Make(200, 20, 50, 50, WS_POPUP | WS_VISIBLE, RGB(255, 0, 0));
     sys::RunUntilIdle();
