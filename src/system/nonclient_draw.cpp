@@ -4,6 +4,7 @@
 
 #include "system/backend.h"
 #include "system/cursor.h"
+#include "system/font.h"
 #include "system/gdi.h"
 #include "system/screen.h"
 #include "system/window.h"
@@ -108,11 +109,15 @@ void DrawCaption(Window* w, HDC dc) {
     Fill(dc, RECT{c.left, c.bottom - 1, c.right, c.bottom}, COLOR_WINDOWFRAME);
     RECT text{c.left, c.top, c.right, c.bottom - 1};
     RECT sys = SysMenuBox(w), min = MinBox(w), max = MaxBox(w);
-    text.left = std::max(text.left, sys.right);
+    text.left = std::max(text.left, sys.right) + kCaptionTextMargin;
     text.right = !IsRectEmpty(&min) ? min.left : !IsRectEmpty(&max) ? max.left : text.right;
+    text.right -= kCaptionTextMargin;
+    // A title too long for its bar shows its beginning (the name), cut at the right.
+    const bool fits = TextWidth(w->text.c_str(), -1) <= text.right - text.left;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(w->ncActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    DrawText(dc, w->text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawText(dc, w->text.c_str(), -1, &text,
+             (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     DrawCaptionBoxes(w, dc);
 }
 
