@@ -196,7 +196,10 @@ void DrawIconic(Window* w, HDC dc) {
     DrawIcon(dc, (Width(slot) - sys::kIconSize) / 2, kIconTop, icon);
     RECT label{0, kIconTop + sys::kIconSize + kIconTitleGap, Width(slot), Height(slot)};
     RECT measured = label;
-    DrawText(dc, w->text.c_str(), -1, &measured, DT_CENTER | DT_SINGLELINE | DT_CALCRECT);
+    const UINT format = DT_SINGLELINE | DT_NOPREFIX;
+    DrawText(dc, w->text.c_str(), -1, &measured, format | DT_CALCRECT);
+    // A title wider than the slot shows its beginning, as a caption does.
+    const UINT align = Width(measured) <= Width(label) ? DT_CENTER : DT_LEFT;
     int textWidth = std::min(Width(measured), Width(label));
     RECT back{(Width(slot) - textWidth) / 2 - 1, label.top, (Width(slot) + textWidth) / 2 + 1,
               std::min(label.top + Height(measured), label.bottom)};
@@ -205,7 +208,7 @@ void DrawIconic(Window* w, HDC dc) {
     }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(w->ncActive ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
-    DrawText(dc, w->text.c_str(), -1, &label, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawText(dc, w->text.c_str(), -1, &label, align | format);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The non-client area with the mouse: moving by the caption, sizing by the frame, the caption
 // boxes, window scroll bars; the caption colours; following the host window's size.
+#include "system/cursor.h"
 #include "system/window_impl.h"
 #include "winfixture.h"
 
@@ -158,6 +159,32 @@ TEST_F(NonClientTest, ALongCaptionShowsItsBeginningAndKeepsClearOfTheBoxes) {
     }
     // "B" begins the text just after the margin.
     EXPECT_FALSE(clear(left + sys::win::kCaptionTextMargin + 1));
+}
+
+TEST_F(NonClientTest, AnIconTitleTooLongForItsSlotShowsItsBeginning) {
+    // Two titles that begin alike but differ in length look alike at their left ends; a
+    // centred title, cut at both sides, would not.
+    HWND a = Make(300, 20, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND b = Make(300, 140, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    SetWindowText(a, "Alpha picture one");
+    SetWindowText(b, "Alpha picture number two, which is longer");
+    ShowWindow(a, SW_MINIMIZE);
+    ShowWindow(b, SW_MINIMIZE);
+    SetActiveWindow(w);
+    sys::RunUntilIdle();
+    RECT ra, rb;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    const int titleTop = sys::kIconSize + 4;
+    int inked = 0;
+    for (int y = titleTop; y < ra.bottom - ra.top; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            ASSERT_EQ(Pixel(ra.left + x, ra.top + y), Pixel(rb.left + x, rb.top + y))
+                << x << "," << y;
+            inked += Pixel(ra.left + x, ra.top + y) != Pixel(ra.left, ra.top + y);
+        }
+    }
+    EXPECT_GT(inked, 0) << "no title drawn";
 }
 
 class ScrollBarTest : public WinTest {
