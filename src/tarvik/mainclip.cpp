@@ -60,8 +60,9 @@ std::string PasteRefusal(const BYTE* block, DWORD size, bool* warning) {
     if (size < bmp::kInfoSize) {
         return "Paste: The clipboard's bitmap is damaged (too short)";
     }
-    bmp::PixelLayout layout;
-    if (header.biHeight < 0 || !bmp::CheckInfoHeader(header, &layout).empty()) {
+    // Only the size is checked: the rows are taken as they lie, whatever biCompression says.
+    const auto fits = [](LONG side) { return side >= 1 && side <= bmp::kMaxSide; };
+    if (!fits(header.biWidth) || !fits(header.biHeight)) {
         return "Paste: Picture size not supported (width and height must be 1 to 32767 pixels)";
     }
     return {};
