@@ -81,15 +81,23 @@ TEST_F(ClipboardRunTest, CopyAndCutGiveThePictureItselfAndAPalette) {
 }
 
 // A spectrum window copies the amplitude image it shows: the same picture Save As writes.
-TEST_F(ClipboardRunTest, CopyOfASpectrumGivesItsAmplitudeImage) {
+// Cut closes the spectrum and leaves the picture it came from.
+TEST_F(ClipboardRunTest, CopyAndCutOfASpectrumGiveItsAmplitudeImage) {
     const std::string pic = Picture("pic8.bmp", 8, 8);
-    const ProgramRun run = Run("menu \"Transform>FFT\"\n" + std::string(kCopy) + "clipboard save " +
-                                   Path("copied.bmp") + "\n" + SaveAs(Path("saved.bmp")),
-                               {pic});
-    const std::vector<BYTE> copied = ReadBytes(Path("copied.bmp"));
-    ASSERT_EQ(copied.size(), bmp::kPixelOffset + 64u);
-    EXPECT_EQ(copied, ReadBytes(Path("saved.bmp")));
-    EXPECT_NE(copied, ReadBytes(pic));
+    for (const char* command : {kCopy, kCut}) {
+        SCOPED_TRACE(command);
+        const std::string saved = Path(command == kCopy ? "copy.bmp" : "cut.bmp");
+        const ProgramRun run = Run("menu \"Transform>FFT\"\n" + SaveAs(saved) + command +
+                                       "clipboard save " + Path("copied.bmp") + "\nwindows\n",
+                                   {pic});
+        const std::vector<BYTE> copied = ReadBytes(Path("copied.bmp"));
+        ASSERT_EQ(copied.size(), bmp::kPixelOffset + 64u);
+        EXPECT_EQ(copied, ReadBytes(saved));
+        EXPECT_NE(copied, ReadBytes(pic));
+        EXPECT_EQ(LinesStarting(run, "window \"Complex: ").size(), command == kCopy ? 1u : 0u);
+        EXPECT_EQ(LinesStarting(run, "window \"Bmp: ").size(), 1u);
+        EXPECT_EQ(LinesStarting(run, "box"), std::vector<std::string>{});
+    }
 }
 
 // Only 8-bit pictures are pasted; any other depth is refused with a warning and no window.

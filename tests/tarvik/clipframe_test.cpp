@@ -187,21 +187,48 @@ TEST_F(ClipFrameTest, PasteTakesABlockWithoutRowsAndAnyCompression) {
     child->UnlockBMP();
 }
 
-// Without memory for the pixel block Paste says so and loses nothing.
-TEST_F(ClipFrameTest, PasteWithoutMemoryLeavesEverythingAsItWas) {
+// When the new block for Copy or Paste cannot be had or locked, the box says so and nothing
+// changes: the picture, the clipboard's block and the count of blocks stay as they were.
+TEST_F(ClipFrameTest, NewBlockFailuresLoseNothing) {
+    const std::string copyFailed = "Copy: Unable to create clipboard copy of bitmap";
+    const std::string pasteFailed = "Paste: Error allocating memory for clipboard data";
+    struct Case {
+        int command;
+        bool lockFails;  // else the allocation fails
+        const std::string& text;
+        UINT style;
+    };
+    const Case cases[] = {
+        {CM_EDITCOPY, false, copyFailed, MB_ICONEXCLAMATION},
+        {CM_EDITCOPY, true, copyFailed, MB_ICONEXCLAMATION},
+        {CM_EDITPASTE, false, pasteFailed, MB_OK},
+        {CM_EDITPASTE, true, pasteFailed, MB_OK},
+    };
     ASSERT_NE(Start(), nullptr);
-    const HGLOBAL block = PutDib(bmp::kInfoSize + 8, Header(3, 2));
-    const int blocks = sys::LiveBlockCount();
-    sys::FailNextAllocations(1);
-    sys::QueueBoxAnswer(IDOK);
-    Command(CM_EDITPASTE);
-    ASSERT_EQ(sys::RecordedBoxes().size(), 1u);
-    EXPECT_EQ(sys::RecordedBoxes()[0].text, "Paste: Error allocating memory for clipboard data");
-    EXPECT_EQ(sys::RecordedBoxes()[0].style, UINT(MB_OK));
-    EXPECT_EQ(frame->ActiveChild, nullptr);
-    EXPECT_EQ(sys::LiveBlockCount(), blocks);
-    EXPECT_EQ(sys::LockCount(block), 0);
-    EXPECT_EQ(Formats(), std::vector<std::string>{"CF_DIB"});
+    OpenPicture(3, 2);
+    TWindow* const picture = frame->ActiveChild;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << (c.lockFails ? " lock" : " alloc"));
+        const HGLOBAL block = PutDib(bmp::kInfoSize + 8, Header(3, 2));
+        const int blocks = sys::LiveBlockCount();
+        // Blocks are numbered in turn: the next one made is the command's new block.
+        const HGLOBAL probe = GlobalAlloc(GMEM_MOVEABLE, 1);
+        GlobalFree(probe);
+        c.lockFails ? sys::FailLocksOf(probe + 1, true) : sys::FailNextAllocations(1);
+        sys::ClearRecordedBoxes();
+        sys::QueueBoxAnswer(IDOK);
+        Command(c.command);
+        sys::ResetMemoryFaults();
+        ASSERT_EQ(sys::RecordedBoxes().size(), 1u);
+        EXPECT_EQ(sys::RecordedBoxes()[0].text, c.text);
+        EXPECT_EQ(sys::RecordedBoxes()[0].style, c.style);
+        EXPECT_EQ(frame->ActiveChild, picture);
+        EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(sys::LockCount(block), 0);
+        OpenClipboard(nullptr);
+        EXPECT_EQ(GetClipboardData(CF_DIB), HANDLE(block));
+        CloseClipboard();
+    }
 }
 
 // When the clipboard refuses the picture: the error box, the block given back (no leak), the
