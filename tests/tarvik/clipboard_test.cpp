@@ -105,12 +105,15 @@ TEST_F(ClipboardRunTest, PasteRefusesPicturesThatAreNotEightBit) {
     for (WORD bits : {1, 4, 24}) {
         SCOPED_TRACE(bits);
         WriteBytes(Path("other.bmp"), BmpFileOf(bits, 5, 3));
-        const ProgramRun run =
-            Run("clipboard load " + Path("other.bmp") + "\n" + kPaste + "box OK\nwindows\n");
+        const ProgramRun run = Run("clipboard load " + Path("other.bmp") + "\n" + kPaste +
+                                   "cursor\nbox OK\ncursor\nwindows\n");
         EXPECT_EQ(LinesStarting(run, "box"),
                   std::vector<std::string>{"box \"Tarvik - Warning\" \"Paste: Sorry, only 8 bits "
                                            "pr. pixel DIB format supported.\" MB_ICONEXCLAMATION"});
         EXPECT_EQ(LinesStarting(run, "window \"Bmp: ").size(), 0u);
+        // The box is shown under the hourglass, and the arrow comes back after it.
+        EXPECT_EQ(LinesStarting(run, "cursor"),
+                  (std::vector<std::string>{"cursor wait", "cursor arrow"}));
     }
 }
 

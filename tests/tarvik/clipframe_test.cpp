@@ -133,8 +133,11 @@ TEST_F(ClipFrameTest, PasteRefusesDamagedBlocks) {
         DWORD size;
         BITMAPINFOHEADER header;
         const std::string& text;
+        bool lockFails = false;
     };
+    const std::string noLock = "Paste: Unable to lock bitmap";
     const Case cases[] = {
+        {"cannot be locked", bmp::kInfoSize + 8, Header(2, 2), noLock, true},
         {"shorter than a header", 20, Header(2, 2), shortBlock},
         {"no whole colour table", bmp::kInfoSize - 1, Header(2, 2), shortBlock},
         {"width 0", bmp::kInfoSize + 8, Header(0, 2), badSize},
@@ -151,9 +154,11 @@ TEST_F(ClipFrameTest, PasteRefusesDamagedBlocks) {
         const HGLOBAL block = PutDib(c.size, c.header);
         EXPECT_TRUE(PasteEnabled());
         const int blocks = sys::LiveBlockCount();
+        sys::FailLocksOf(block, c.lockFails);
         sys::ClearRecordedBoxes();
         sys::QueueBoxAnswer(IDOK);
         Command(CM_EDITPASTE);
+        sys::FailLocksOf(block, false);
         ASSERT_EQ(sys::RecordedBoxes().size(), 1u);
         EXPECT_EQ(sys::RecordedBoxes()[0].text, c.text);
         EXPECT_EQ(sys::RecordedBoxes()[0].caption, "Tarvik - Error");
