@@ -107,12 +107,18 @@ class CompWinTest : public HeadlessTest {
         GlobalUnlock(h);
         return bytes;
     }
-    static void Arm(const Fault& f) {
+    // Runs the command with the fault armed and checks the one warning it shows, if any.
+    void CommandWith(const Fault& f, UINT id) {
         sys::FailNextAllocations(f.failCount, f.skip);
         TGenericPicWindow::FailNextHeaderCopies(f.failHeaderCopy ? 1 : 0);
-    }
-    static std::vector<std::string> Expected(const char* box) {
-        return *box ? std::vector<std::string>{box} : std::vector<std::string>{};
+        Command(id, "box OK\n");
+        sys::ResetMemoryFaults();
+        EXPECT_EQ(BoxTexts(),
+                  *f.box ? std::vector<std::string>{f.box} : std::vector<std::string>{});
+        for (const auto& b : sys::RecordedBoxes()) {
+            EXPECT_EQ(b.caption, "Tarvik - Error");
+            EXPECT_EQ(b.style, UINT(MB_ICONEXCLAMATION));
+        }
     }
 
     std::unique_ptr<TTarvikApp> app;
@@ -135,14 +141,7 @@ TEST_F(CompWinTest, ForwardPathFailuresLeaveNoSpectrumAndNoBlocks) {
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.what);
         const int blocks = sys::LiveBlockCount();
-        Arm(f);
-        Command(CM_TRANSFORMFFT, "box OK\n");
-        sys::ResetMemoryFaults();
-        EXPECT_EQ(BoxTexts(), Expected(f.box));
-        for (const auto& b : sys::RecordedBoxes()) {
-            EXPECT_EQ(b.caption, "Tarvik - Error");
-            EXPECT_EQ(b.style, UINT(MB_ICONEXCLAMATION));
-        }
+        CommandWith(f, CM_TRANSFORMFFT);
         EXPECT_EQ(Windows("Complex:"), std::vector<std::string>{});
         EXPECT_EQ(sys::LiveBlockCount(), blocks);
         EXPECT_EQ(Bytes(picture->hBits), pixels);
@@ -212,10 +211,7 @@ TEST_F(CompWinTest, InversePathFailuresLeaveTheSpectrumAndNoBlocks) {
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.what);
         const int blocks = sys::LiveBlockCount();
-        Arm(f);
-        Command(CM_TRANSFORMIFFT, "box OK\n");
-        sys::ResetMemoryFaults();
-        EXPECT_EQ(BoxTexts(), Expected(f.box));
+        CommandWith(f, CM_TRANSFORMIFFT);
         EXPECT_EQ(Windows("Bmp:").size(), 1u);
         EXPECT_EQ(Windows("Complex:").size(), 1u);
         EXPECT_EQ(sys::LiveBlockCount(), blocks);
