@@ -254,6 +254,42 @@ TEST_F(FilterTest, BandPreviewsAreComplementaryAndSwappedRadiiPaintTheSame) {
     }
 }
 
+// The distance rules on an even-sized picture, seen in the saved spectrum: removed samples are
+// grey 0, kept ones keep their grey (no rescale after an ideal filter).
+TEST_F(FilterTest, FilteredSpectrumFollowsTheDistanceRules) {
+    enum class Kept { None, All, CentreFour };
+    struct Case {
+        const char* item;
+        std::string radii;
+        Kept kept;
+    };
+    const Case cases[] = {
+        {"Lowpass...", "set 103 0\n", Kept::None},
+        {"Lowpass...", "set 103 1\n", Kept::CentreFour},
+        {"Highpass...", "set 103 0\n", Kept::All},
+        {"Bandpass...", "set 101 30\nset 102 10\n", Kept::None},
+        {"Bandstop...", "set 101 30\nset 102 10\n", Kept::All},
+        {"Butterworth Low...", "set 103 0\n", Kept::All},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.radii);
+        Run("menu \"Transform>FFT\"\n" + SaveAs(Path("source.bmp")) + "menu \"Filter>" + c.item +
+                "\"\n" + c.radii + "press 1\n" + SaveAs(Path("filtered.bmp")),
+            "p64.bmp");
+        const bmp::Decoded source = Read("source.bmp"), filtered = Read("filtered.bmp");
+        ASSERT_EQ(filtered.error, "");
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const bool centre = (x == 31 || x == 32) && (y == 31 || y == 32);
+                const bool kept = c.kept == Kept::All || (c.kept == Kept::CentreFour && centre);
+                ASSERT_EQ(Grey(filtered, x, y), kept ? Grey(source, x, y) : 0) << x << "," << y;
+            }
+        }
+        std::filesystem::remove(Path("source.bmp"));
+        std::filesystem::remove(Path("filtered.bmp"));
+    }
+}
+
 TEST_F(FilterTest, LowerThumbDraggedPastTheUpperStopsThereAndEqualRadiiRunNoFilter) {
     ProgramRun run =
         Run("menu \"Transform>FFT\"\nmenu \"Filter>Bandpass...\"\n"
