@@ -13,13 +13,6 @@ namespace sys::ctl {
 
 namespace {
 
-// Side of the square of a check box and the circle of a radio button, in pixels.
-constexpr int kCheckSize = 13;
-// Gap between the box of a check box or radio button and its text.
-constexpr int kCheckGap = 4;
-// Where a group box's title begins, from its left edge.
-constexpr int kGroupTitleIndent = 8;
-
 struct Button {
     LRESULT check = BST_UNCHECKED;
     bool pushed = false;    // drawn pushed in (mouse held inside, Space held, BM_SETSTATE)

@@ -40,6 +40,12 @@ constexpr int kListItemMaxChars = 255;
 constexpr int kScrollArrowSize = 17;
 // Smallest length of a scroll bar's thumb, in pixels.
 constexpr int kScrollThumbMin = 8;
+// Side of the square of a check box and the circle of a radio button, in pixels.
+constexpr int kCheckSize = 13;
+// Gap between the box of a check box or radio button and its text, in pixels.
+constexpr int kCheckGap = 4;
+// Where a group box's title begins, from its left edge (it keeps as much from the right).
+constexpr int kGroupTitleIndent = 8;
 }  // namespace sys
 
 // ---- Class names ----------------------------------------------------------------------------

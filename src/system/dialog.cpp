@@ -10,6 +10,7 @@
 #include "system/controls.h"
 #include "system/cursor.h"
 #include "system/dialoginternal.h"
+#include "system/font.h"
 #include "system/gdi.h"
 #include "system/help.h"
 #include "system/window.h"
@@ -20,7 +21,7 @@ namespace sys {
 namespace {
 
 // Base units when the system font cannot be measured (no screen yet).
-constexpr int kFallbackBaseX = 7;
+constexpr int kFallbackBaseX = 8;
 constexpr int kFallbackBaseY = 15;
 
 std::unordered_map<HWND, DialogState>& States() {
@@ -504,6 +505,21 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+namespace {
+
+// The letters whose average width is the horizontal base unit.
+constexpr const char* kBaseUnitLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr int kBaseUnitLetterCount = 52;
+
+// The average letter width rounded up, never down: templates are laid out for a font whose
+// average is a whole pixel, and a unit a fraction too small cuts every text a little short.
+int HorizontalBaseUnit() {
+    const int total = sys::TextWidth(kBaseUnitLetters, kBaseUnitLetterCount);
+    return (total + kBaseUnitLetterCount - 1) / kBaseUnitLetterCount;
+}
+
+}  // namespace
+
 LONG GetDialogBaseUnits() {
     static LONG cached = 0;
     if (cached) {
@@ -515,10 +531,11 @@ LONG GetDialogBaseUnits() {
     if (dc) {
         ReleaseDC(nullptr, dc);
     }
-    if (!ok || tm.tmAveCharWidth <= 0 || tm.tmHeight <= 0) {
+    const int bx = HorizontalBaseUnit();
+    if (!ok || bx <= 0 || tm.tmHeight <= 0) {
         return MAKELONG(sys::kFallbackBaseX, sys::kFallbackBaseY);
     }
-    cached = MAKELONG(static_cast<WORD>(tm.tmAveCharWidth), static_cast<WORD>(tm.tmHeight));
+    cached = MAKELONG(static_cast<WORD>(bx), static_cast<WORD>(tm.tmHeight));
     return cached;
 }
 

@@ -3,11 +3,11 @@
 //
 // A template gives the dialog's style, position, size and caption and its controls, with every
 // coordinate in dialog units: a horizontal unit is a quarter of the system font's average
-// character width, a vertical unit an eighth of its height (GetDialogBaseUnits). The size of a
-// template is the size of the dialog's client area. A dialog's x, y are relative to the
-// client-area origin of its owner (the screen for DS_ABSALIGN or without an owner); DS_CENTER
-// centres it over its owner's top-level window (over the screen without an owner). The dialog
-// is always kept on the screen.
+// letter width (over a..z and A..Z, rounded up to whole pixels), a vertical unit an eighth of
+// its height (GetDialogBaseUnits). The size of a template is the size of the dialog's client
+// area. A dialog's x, y are relative to the client-area origin of its owner (the screen for
+// DS_ABSALIGN or without an owner); DS_CENTER centres it over its owner's top-level window
+// (over the screen without an owner). The dialog is always kept on the screen.
 //
 // Controls are made in template order, which is also the order Tab and the arrow keys follow.
 // Every control is made WS_CHILD | WS_VISIBLE in addition to its template style.

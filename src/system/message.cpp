@@ -101,6 +101,7 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wa
         }
         if (sys::HaveInput()) {
             TranslateInput();
+            waits = 0;  // only waits that bring nothing at all count towards giving up
             continue;
         }
         sys::TheBackend().Poll();

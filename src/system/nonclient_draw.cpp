@@ -4,6 +4,7 @@
 
 #include "system/backend.h"
 #include "system/cursor.h"
+#include "system/font.h"
 #include "system/gdi.h"
 #include "system/screen.h"
 #include "system/window.h"
@@ -108,11 +109,15 @@ void DrawCaption(Window* w, HDC dc) {
     Fill(dc, RECT{c.left, c.bottom - 1, c.right, c.bottom}, COLOR_WINDOWFRAME);
     RECT text{c.left, c.top, c.right, c.bottom - 1};
     RECT sys = SysMenuBox(w), min = MinBox(w), max = MaxBox(w);
-    text.left = std::max(text.left, sys.right);
+    text.left = std::max(text.left, sys.right) + kCaptionTextMargin;
     text.right = !IsRectEmpty(&min) ? min.left : !IsRectEmpty(&max) ? max.left : text.right;
+    text.right -= kCaptionTextMargin;
+    // A title too long for its bar shows its beginning (the name), cut at the right.
+    const bool fits = TextWidth(w->text.c_str(), -1) <= text.right - text.left;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(w->ncActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    DrawText(dc, w->text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawText(dc, w->text.c_str(), -1, &text,
+             (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     DrawCaptionBoxes(w, dc);
 }
 
@@ -191,7 +196,10 @@ void DrawIconic(Window* w, HDC dc) {
     DrawIcon(dc, (Width(slot) - sys::kIconSize) / 2, kIconTop, icon);
     RECT label{0, kIconTop + sys::kIconSize + kIconTitleGap, Width(slot), Height(slot)};
     RECT measured = label;
-    DrawText(dc, w->text.c_str(), -1, &measured, DT_CENTER | DT_SINGLELINE | DT_CALCRECT);
+    const UINT format = DT_SINGLELINE | DT_NOPREFIX;
+    DrawText(dc, w->text.c_str(), -1, &measured, format | DT_CALCRECT);
+    // A title wider than the slot shows its beginning, as a caption does.
+    const UINT align = Width(measured) <= Width(label) ? DT_CENTER : DT_LEFT;
     int textWidth = std::min(Width(measured), Width(label));
     RECT back{(Width(slot) - textWidth) / 2 - 1, label.top, (Width(slot) + textWidth) / 2 + 1,
               std::min(label.top + Height(measured), label.bottom)};
@@ -200,7 +208,7 @@ void DrawIconic(Window* w, HDC dc) {
     }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(w->ncActive ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
-    DrawText(dc, w->text.c_str(), -1, &label, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawText(dc, w->text.c_str(), -1, &label, align | format);
 }
 
 }  // namespace

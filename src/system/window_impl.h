@@ -15,6 +15,8 @@ namespace sys::win {
 
 // Geometry of the non-client area, in pixels.
 constexpr int kCaptionHeight = 20;
+// Room kept clear between a caption's text and the boxes (or frame) on either side of it.
+constexpr int kCaptionTextMargin = 3;
 constexpr int kThickFrame = 4;
 constexpr int kDialogFrame = 4;
 constexpr int kBorder = 1;

@@ -160,6 +160,9 @@ void PostMouse(const InputEvent& e) {
     if (target != nullptr) {
         q.hit = HTCLIENT;
     } else if (!HitWindow(p, &target, &q.hit)) {
+        // The bare desktop has no window procedure to ask; its cursor is the arrow, so the
+        // I-beam of an edit just left does not linger over it.
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return;
     } else {
         q.blocked = Blocked(Find(target));

@@ -170,18 +170,20 @@ void TGenericPicWindow::EditCopy() {
     const DWORD rowSize = DWORD(((h.biBitCount * h.biWidth + 31) / 32) * 4);
     const DWORD imageSize = rowSize * DWORD(h.biHeight);
     HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, headerSize + imageSize);
-    if (dib == 0) {
+    auto* bytes = dib != 0 ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr;
+    if (bytes == nullptr) {
+        if (dib != 0) {
+            GlobalFree(dib);  // an empty picture on the clipboard would be worse than none
+        }
         UnlockBMP();
         MessageBox(HWindow, "Copy: Unable to create clipboard copy of bitmap", kErrorCaption,
                    MB_ICONEXCLAMATION);
         SetCursor(previous);
         return;
     }
-    if (auto* bytes = static_cast<BYTE*>(GlobalLock(dib))) {
-        std::memcpy(bytes, bmpInfo, headerSize);
-        std::memcpy(bytes + headerSize, hpPixel, imageSize);
-        GlobalUnlock(dib);
-    }
+    std::memcpy(bytes, bmpInfo, headerSize);
+    std::memcpy(bytes + headerSize, hpPixel, imageSize);
+    GlobalUnlock(dib);
     UnlockBMP();
     HPALETTE palette = frame != nullptr ? frame->CreateGrayscalePalette() : nullptr;
     OpenClipboard(HWindow);

@@ -1,6 +1,7 @@
 // The Edit commands of the main frame: Cut, Copy and Paste through the clipboard.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "tarvik/genpwin.h"
@@ -60,11 +61,41 @@ std::string PasteRefusal(const BYTE* block, DWORD size, bool* warning) {
     if (size < bmp::kInfoSize) {
         return "Paste: The clipboard's bitmap is damaged (too short)";
     }
-    bmp::PixelLayout layout;
-    if (header.biHeight < 0 || !bmp::CheckInfoHeader(header, &layout).empty()) {
+    // Only the size is checked: the rows are taken as they lie, whatever biCompression says.
+    const auto fits = [](LONG side) { return side >= 1 && side <= bmp::kMaxSide; };
+    if (!fits(header.biWidth) || !fits(header.biHeight)) {
         return "Paste: Picture size not supported (width and height must be 1 to 32767 pixels)";
     }
     return {};
+}
+
+// A new header and pixel block from a checked clipboard block of size bytes: the header and
+// colour table unchanged but for biSizeImage, then every byte the block holds after them, plus
+// zeros up to what the picture's size needs and 7 spare bytes. False, with nothing kept, when
+// memory runs out; otherwise the caller owns both.
+bool CopyPastedPicture(const BYTE* block, DWORD size, BITMAPINFO** info, HGLOBAL* bits) {
+    std::unique_ptr<BITMAPINFO> header(new (std::nothrow) BITMAPINFO);
+    if (header == nullptr) {
+        return false;
+    }
+    std::memcpy(header.get(), block, bmp::kInfoSize);
+    BITMAPINFOHEADER& h = header->bmiHeader;
+    h.biSizeImage = bmp::RowStride(h.biWidth) * DWORD(h.biHeight);
+    const DWORD pixelBytes = size - bmp::kInfoSize;
+    const HGLOBAL pixels =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::max(pixelBytes, h.biSizeImage) + 7);
+    auto* out = pixels != 0 ? static_cast<BYTE*>(GlobalLock(pixels)) : nullptr;
+    if (out == nullptr) {
+        if (pixels != 0) {
+            GlobalFree(pixels);
+        }
+        return false;
+    }
+    std::memcpy(out, block + bmp::kInfoSize, pixelBytes);
+    GlobalUnlock(pixels);
+    *info = header.release();
+    *bits = pixels;
+    return true;
 }
 
 }  // namespace
@@ -96,26 +127,13 @@ void TMainWindow::CreateClipboardChild() {
         finish();
         return;
     }
-    auto* info = new (std::nothrow) BITMAPINFO;
+    BITMAPINFO* info = nullptr;
     HGLOBAL bits = 0;
-    if (info != nullptr) {
-        std::memcpy(info, bytes, bmp::kInfoSize);
-        BITMAPINFOHEADER& h = info->bmiHeader;
-        h.biSizeImage = bmp::RowStride(h.biWidth) * DWORD(h.biHeight);
-        // The pixel data and 7 spare bytes: all the block holds, or what the size needs.
-        const DWORD n = std::max(size - bmp::kInfoSize, h.biSizeImage);
-        bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, n + 7);
-    }
-    if (bits == 0) {
-        delete info;
+    if (!CopyPastedPicture(bytes, size, &info, &bits)) {
         MessageBox(HWindow, "Paste: Error allocating memory for clipboard data", kErrorCaption,
                    MB_OK);
         finish();
         return;
-    }
-    if (auto* out = static_cast<BYTE*>(GlobalLock(bits))) {
-        std::memcpy(out, bytes + bmp::kInfoSize, size - bmp::kInfoSize);
-        GlobalUnlock(bits);
     }
     CreateChild("<Clipboard>", info, bits);
     finish();

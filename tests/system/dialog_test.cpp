@@ -8,6 +8,7 @@
 
 #include "dialog_fixture.h"
 #include "system/controls.h"
+#include "system/font.h"
 #include "system/gdi.h"
 #include "system/msgbox.h"
 
@@ -113,13 +114,19 @@ TEST_F(DialogsTest, BaseUnitsComeFromTheSystemFont) {
     ASSERT_TRUE(GetTextMetrics(dc, &tm));
     ReleaseDC(nullptr, dc);
     LONG units = GetDialogBaseUnits();
-    EXPECT_EQ(LOWORD(static_cast<DWORD>(units)), tm.tmAveCharWidth);
+    const int bx = LOWORD(static_cast<DWORD>(units));
     EXPECT_EQ(HIWORD(static_cast<DWORD>(units)), tm.tmHeight);
+    // The horizontal unit is the average letter width rounded up: 52 letters fit in 52 units
+    // of four dialog units each, and not in 52 units a pixel narrower.
+    const char* letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const int width = sys::TextWidth(letters, 52);
+    EXPECT_LE(width, 52 * bx);
+    EXPECT_GT(width, 52 * (bx - 1));
     RECT r{4, 8, 44, 24};
     MapDialogRect(nullptr, &r);
-    EXPECT_EQ(r.left, tm.tmAveCharWidth);
+    EXPECT_EQ(r.left, bx);
     EXPECT_EQ(r.top, tm.tmHeight);
-    EXPECT_EQ(r.right, 11 * tm.tmAveCharWidth);
+    EXPECT_EQ(r.right, 11 * bx);
     EXPECT_EQ(r.bottom, 3 * tm.tmHeight);
 }
 
@@ -438,10 +445,15 @@ TEST_F(FilterDialogTest, ThumbDragEndsAtTheAskedPosition) {
     ASSERT_EQ(out.error, "");
     ASSERT_GE(filterSeen.scrolls.size(), 3u);
     auto n = filterSeen.scrolls.size();
-    EXPECT_EQ(filterSeen.scrolls[n - 2], std::make_pair(WPARAM{SB_THUMBPOSITION}, 150));
+    // The bar has fewer pixels than positions, so the drag ends on the position nearest to
+    // 150 that a pixel shows: never more than one off, as the range is under twice the room.
+    const auto [code, pos] = filterSeen.scrolls[n - 2];
+    EXPECT_EQ(code, WPARAM{SB_THUMBPOSITION});
+    EXPECT_NEAR(pos, 150, 1);
     EXPECT_EQ(filterSeen.scrolls[n - 1].first, WPARAM{SB_ENDSCROLL});
     EXPECT_EQ(filterSeen.scrolls[0].first, WPARAM{SB_THUMBTRACK});
-    EXPECT_NE(out.lines.back().find("pos=150"), std::string::npos) << out.lines.back();
+    EXPECT_NE(out.lines.back().find("pos=" + std::to_string(pos)), std::string::npos)
+        << out.lines.back();
 }
 
 struct ErrorCase {

@@ -247,6 +247,14 @@ TEST_F(DriverWindowsTest, CursorNamesBuiltInsAndDescribesMadeOnes) {
     DestroyCursor(made);
 }
 
+TEST_F(DriverWindowsTest, TheDesktopShowsTheArrowAfterAnEdit) {
+    HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 24, demo_,
+                             reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(RunOk("move 20 20 in \"Demo\"\nwait\ncursor\nmove 600 400\nwait\ncursor"),
+              Lines({"cursor ibeam", "cursor arrow"}));
+}
+
 TEST_F(DriverWindowsTest, AScriptDrivesTheProgramsOwnLoop) {
     int dispatched = 0;
     sys::ScriptResult result = RunWith("click 10 10 in \"Demo\"\necho done", [&] {

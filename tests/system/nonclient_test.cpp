@@ -1,5 +1,7 @@
 // The non-client area with the mouse: moving by the caption, sizing by the frame, the caption
 // boxes, window scroll bars; the caption colours; following the host window's size.
+#include "system/cursor.h"
+#include "system/window_impl.h"
 #include "winfixture.h"
 
 namespace {
@@ -132,6 +134,57 @@ TEST_F(NonClientTest, CaptionShowsWhetherTheWindowIsActive) {
     sys::RunUntilIdle();
     EXPECT_EQ(Pixel(60, 30), sys::ToScreenColor(GetSysColor(COLOR_INACTIVECAPTION)));
     EXPECT_EQ(GetActiveWindow(), other);
+}
+
+TEST_F(NonClientTest, ALongCaptionShowsItsBeginningAndKeepsClearOfTheBoxes) {
+    SetWindowText(w, "Bmp: /a/rather/long/directory/name/picture.bmp  (256x256)");
+    sys::RunUntilIdle();
+    sys::win::Window* win = sys::win::Find(w);
+    ASSERT_NE(win, nullptr);
+    const RECT c = sys::win::CaptionRect(win);
+    const int left = sys::win::SysMenuBox(win).right + 20;  // window coordinates
+    const int right = sys::win::MinBox(win).left + 20;
+    const std::uint32_t band = sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION));
+    auto clear = [&](int x) {
+        for (int y = c.top + 20; y < c.bottom + 20 - 1; ++y) {
+            if (Pixel(x, y) != band) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int i = 0; i < sys::win::kCaptionTextMargin; ++i) {
+        EXPECT_TRUE(clear(left + i)) << "ink beside the system menu box, column " << i;
+        EXPECT_TRUE(clear(right - 1 - i)) << "ink beside the minimise box, column " << i;
+    }
+    // "B" begins the text just after the margin.
+    EXPECT_FALSE(clear(left + sys::win::kCaptionTextMargin + 1));
+}
+
+TEST_F(NonClientTest, AnIconTitleTooLongForItsSlotShowsItsBeginning) {
+    // Two titles that begin alike but differ in length look alike at their left ends; a
+    // centred title, cut at both sides, would not.
+    HWND a = Make(300, 20, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND b = Make(300, 140, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    SetWindowText(a, "Alpha picture one");
+    SetWindowText(b, "Alpha picture number two, which is longer");
+    ShowWindow(a, SW_MINIMIZE);
+    ShowWindow(b, SW_MINIMIZE);
+    SetActiveWindow(w);
+    sys::RunUntilIdle();
+    RECT ra, rb;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    const int titleTop = sys::kIconSize + 4;
+    int inked = 0;
+    for (int y = titleTop; y < ra.bottom - ra.top; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            ASSERT_EQ(Pixel(ra.left + x, ra.top + y), Pixel(rb.left + x, rb.top + y))
+                << x << "," << y;
+            inked += Pixel(ra.left + x, ra.top + y) != Pixel(ra.left, ra.top + y);
+        }
+    }
+    EXPECT_GT(inked, 0) << "no title drawn";
 }
 
 class ScrollBarTest : public WinTest {

@@ -351,6 +351,9 @@ bool HaveDisplay() {
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend(int scale) {
+    // Leave SIGINT and SIGTERM to their defaults, so that a signal ends the program as it ends
+    // any other; SDL would turn them into a quit event the program does not act on.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!HaveDisplay() || SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
