@@ -31,6 +31,7 @@ struct Block {
 };
 
 struct Faults {
+    int passFirst = 0;  // allocations let through before failNext starts counting
     int failNext = 0;
     bool limited = false;
     DWORD limit = 0;
@@ -58,7 +59,9 @@ Block* Find(HGLOBAL h) {
 // True when the test seam says this allocation of bytes must fail; counts it down.
 bool FaultRefuses(DWORD bytes) {
     Faults& f = TheHeap().faults;
-    if (f.failNext > 0) {
+    if (f.failNext > 0 && f.passFirst > 0) {
+        --f.passFirst;
+    } else if (f.failNext > 0) {
         --f.failNext;
         return true;
     }
@@ -194,9 +197,11 @@ UINT LocalSize(HLOCAL h) {
 
 namespace sys {
 
-void FailNextAllocations(int count) {
+void FailNextAllocations(int count, int skip) {
     assert(count >= 0 && "FailNextAllocations: the count of allocations to fail is negative");
+    assert(skip >= 0 && "FailNextAllocations: the count of allocations to let through is negative");
     TheHeap().faults.failNext = count;
+    TheHeap().faults.passFirst = skip;
 }
 
 void FailAllocationsAbove(DWORD bytes) {

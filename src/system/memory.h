@@ -28,7 +28,8 @@ UINT LocalSize(HLOCAL h);
 namespace sys {
 // The test seam: makes allocations and locks fail on purpose, so every "Out of memory" and
 // "lock failed" path of the program can be exercised for real. Reset by ResetMemoryFaults.
-void FailNextAllocations(int count);     // the next count Global/LocalAllocs fail
+// The next count Global/LocalAllocs fail, after the first skip of them have gone through.
+void FailNextAllocations(int count, int skip = 0);
 void FailAllocationsAbove(DWORD bytes);  // any allocation larger than bytes fails
 void FailLocksOf(HGLOBAL h, bool fail);  // GlobalLock/LocalLock of h returns null
 void ResetMemoryFaults();

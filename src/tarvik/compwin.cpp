@@ -111,13 +111,26 @@ void TComplexWindow::Paint(HDC dc, PAINTSTRUCT&) {
     }
     SelectPalette(dc, FramePalette(), FALSE);
     SetMapMode(dc, MM_TEXT);
-    if (bNeedsUpdate && !UpdateBitmap()) {
+    // A window whose amplitude image did not complete closes, but only once this paint is
+    // over: the box below runs a message loop, and a close handled inside it would delete
+    // this object in the middle of its own paint.
+    const bool close = bNeedsUpdate && !UpdateBitmap();
+    const bool drawn = DrawAmplitudeImage(dc);
+    if (close) {
         PostMessage(HWindow, WM_CLOSE, 0, 0);
     }
+    if (drawn) {
+        ValidateRect(HWindow, nullptr);
+    }
+}
+
+// Draws the amplitude image and, while a filter dialog is open, the filter area; false after
+// a box when the image cannot be locked.
+bool TComplexWindow::DrawAmplitudeImage(HDC dc) {
     if (!LockBMP()) {
         MessageBox(HWindow, "TComplexWindow::Paint LockBitmap failed", kErrorCaption,
                    MB_ICONEXCLAMATION);
-        return;
+        return false;
     }
     const short w = Side();
     const short h = short(bmpInfo->bmiHeader.biHeight);
@@ -126,8 +139,8 @@ void TComplexWindow::Paint(HDC dc, PAINTSTRUCT&) {
     if (bShowFilter) {
         PaintFilterArea(dc);
     }
-    ValidateRect(HWindow, nullptr);
     UnlockBMP();
+    return true;
 }
 
 // The red area a filter of the window's kind will remove: discs around the pixel (W/2, W/2)

@@ -84,6 +84,7 @@ class TComplexWindow : public TGenericPicWindow {
     // Moves a device context of the client area so that it draws in picture coordinates.
     void UsePictureCoordinates(HDC dc) const;
     HDC MakeScratchCopy(HBITMAP* bitmap);
+    bool DrawAmplitudeImage(HDC dc);
     void PaintFilterArea(HDC dc);
     short Side() const { return short(bmpInfo->bmiHeader.biWidth); }
 };

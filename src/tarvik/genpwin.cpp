@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kScrollerStartRange = 200;
 
+int failingHeaderCopies = 0;  // the test seam of MakeDuplicateBMPInfo
+
 // The picture name without drive, directory and extension.
 const char* BaseNameStart(const char* name) {
     const char* start = name;
@@ -130,7 +132,15 @@ void TGenericPicWindow::UnlockBMP() {
     GlobalUnlock(hBits);
 }
 
+void TGenericPicWindow::FailNextHeaderCopies(int count) {
+    failingHeaderCopies = count;
+}
+
 BITMAPINFO* TGenericPicWindow::MakeDuplicateBMPInfo(const BITMAPINFO* info) {
+    if (failingHeaderCopies > 0) {
+        --failingHeaderCopies;
+        return nullptr;
+    }
     auto* copy = new (std::nothrow) BITMAPINFO;
     if (copy != nullptr) {
         // 40 + 4 * 2^8 bytes: every picture of the program has 8 bits a pixel.

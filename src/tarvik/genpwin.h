@@ -38,6 +38,8 @@ class TGenericPicWindow : public TWindow {
     void UnlockBMP();
     // A copy of info (header and colour table) allocated with new, or null without memory.
     BITMAPINFO* MakeDuplicateBMPInfo(const BITMAPINFO* info);
+    // Test seam: the next count header copies fail as if memory had run out.
+    static void FailNextHeaderCopies(int count);
     // Copies the pixel rows of a picture of this window's size from hSrc to hDst.
     void CopyBMP(HGLOBAL hSrc, HGLOBAL hDst);
     // Puts the picture on the clipboard.

@@ -1,0 +1,280 @@
+// Spectrum windows in-process, where the memory seam can make each allocation and lock of the
+// transform paths fail: every failure says so in its own words, leaves no half-made window and
+// gives every block back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/headless.h"
+#include "system/system.h"
+#include "tarvik/compwin.h"
+#include "tarvik/mainwin.h"
+#include "tarvik/pictwin.h"
+#include "tarvik/resources.h"
+#include "tarvik/tarvik.h"
+
+namespace {
+
+constexpr int kSide = 16;
+
+struct Fault {
+    const char* what;
+    int failCount;  // allocations to fail ...
+    int skip;       // ... after letting this many through
+    bool failHeaderCopy;
+    const char* box;  // the one box expected, or "" for none
+};
+
+class CompWinTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        tarvik::RegisterResources();
+        sys::ResetMemoryFaults();
+        char commandLine[] = "";
+        app = std::make_unique<TTarvikApp>("Tarvik", tarvik::ProgramInstance(), nullptr,
+                                           commandLine, SW_SHOWNORMAL);
+        app->InitInstance();
+        frame = dynamic_cast<TMainWindow*>(app->MainWindow);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override {
+        TGenericPicWindow::FailNextHeaderCopies(0);
+        sys::ResetMemoryFaults();
+        app.reset();
+        HeadlessTest::TearDown();
+    }
+
+    // Opens a kSide x kSide picture of grey value (x * 16 + y) & 0xFF as the active window.
+    TPictureWindow* OpenPicture() {
+        auto* info = new BITMAPINFO{};
+        info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info->bmiHeader.biWidth = kSide;
+        info->bmiHeader.biHeight = kSide;
+        info->bmiHeader.biPlanes = 1;
+        info->bmiHeader.biBitCount = 8;
+        info->bmiHeader.biSizeImage = kSide * kSide;
+        for (int i = 0; i < 256; ++i) {
+            info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+        }
+        HGLOBAL bits = GlobalAlloc(GHND, kSide * kSide + 7);
+        auto* p = static_cast<BYTE*>(GlobalLock(bits));
+        for (int i = 0; i < kSide * kSide; ++i) {
+            p[i] = BYTE(i * 7 + 3);
+        }
+        GlobalUnlock(bits);
+        return dynamic_cast<TPictureWindow*>(frame->CreateChild("/pics/Grey.bmp", info, bits));
+    }
+
+    // Runs the menu command while the script answers the boxes it shows, then lets the queued
+    // messages (a posted close) run.
+    void Command(UINT id, const std::string& script = "") {
+        sys::ClearRecordedBoxes();
+        sys::BeginScript(script);
+        SendMessage(frame->HWindow, WM_COMMAND, id, 0);
+        EXPECT_EQ(sys::EndScript().error, "");
+        Settle();
+    }
+    void Settle() { RunOk("wait\n"); }
+
+    // The captions of the visible windows that start with prefix.
+    std::vector<std::string> Windows(const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const std::string& l : RunOk("windows\n")) {
+            if (l.rfind("window \"" + prefix, 0) == 0) {
+                found.push_back(l);
+            }
+        }
+        return found;
+    }
+    TComplexWindow* ActiveSpectrum() {
+        const auto active = HWND(SendMessage(frame->ClientWnd->HWindow, WM_MDIGETACTIVE, 0, 0));
+        return dynamic_cast<TComplexWindow*>(TWindowsObject::FromHandle(active));
+    }
+    std::vector<std::string> BoxTexts() {
+        std::vector<std::string> texts;
+        for (const auto& b : sys::RecordedBoxes()) {
+            texts.push_back(b.text);
+        }
+        return texts;
+    }
+    static std::vector<BYTE> Bytes(HGLOBAL h) {
+        const auto* p = static_cast<const BYTE*>(GlobalLock(h));
+        std::vector<BYTE> bytes(p, p + GlobalSize(h));
+        GlobalUnlock(h);
+        return bytes;
+    }
+    // Runs the command with the fault armed and checks the one warning it shows, if any.
+    void CommandWith(const Fault& f, UINT id) {
+        sys::FailNextAllocations(f.failCount, f.skip);
+        TGenericPicWindow::FailNextHeaderCopies(f.failHeaderCopy ? 1 : 0);
+        Command(id, "box OK\n");
+        sys::ResetMemoryFaults();
+        EXPECT_EQ(BoxTexts(),
+                  *f.box ? std::vector<std::string>{f.box} : std::vector<std::string>{});
+        for (const auto& b : sys::RecordedBoxes()) {
+            EXPECT_EQ(b.caption, "Tarvik - Error");
+            EXPECT_EQ(b.style, UINT(MB_ICONEXCLAMATION));
+        }
+    }
+
+    std::unique_ptr<TTarvikApp> app;
+    TMainWindow* frame = nullptr;
+};
+
+// Transform FFT when memory runs out at each allocation of the path: the complex block, the
+// header copy, the pixel copy, the two scratch rows of the transform.
+TEST_F(CompWinTest, ForwardPathFailuresLeaveNoSpectrumAndNoBlocks) {
+    const Fault faults[] = {
+        {"complex block", 1, 0, false, "PerformFFT: Out of memory"},
+        {"header copy", 0, 0, true, "TPictureWindow::PerformFFT bmpNewInfo==NULL"},
+        {"pixel copy", 1, 1, false, "PerformFFT: Out of memory"},
+        {"first scratch row", 1, 2, false, "FFT: Out of memory"},
+        {"second scratch row", 1, 3, false, "FFT: Out of memory"},
+    };
+    TPictureWindow* picture = OpenPicture();
+    ASSERT_NE(picture, nullptr);
+    const std::vector<BYTE> pixels = Bytes(picture->hBits);
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.what);
+        const int blocks = sys::LiveBlockCount();
+        CommandWith(f, CM_TRANSFORMFFT);
+        EXPECT_EQ(Windows("Complex:"), std::vector<std::string>{});
+        EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(Bytes(picture->hBits), pixels);
+    }
+    // With the memory back the same command works.
+    Command(CM_TRANSFORMFFT);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(Windows("Complex: Grey").size(), 1u);
+}
+
+// The new window's own conversion cannot lock one of its blocks or the grey-to-complex table.
+TEST_F(CompWinTest, ConversionLockFailuresCloseTheNewWindow) {
+    struct Case {
+        const char* what;
+        int block;  // 0 the pixel copy, 1 the complex block, 2 the table
+        std::vector<std::string> boxes;
+    };
+    // While the first box is up the new window paints, and cannot lock its picture either.
+    const Case cases[] = {
+        {"pixel copy",
+         0,
+         {"ConvertBMPToComplex locks failed", "TComplexWindow::Paint LockBitmap failed"}},
+        {"complex block", 1, {"ConvertBMPToComplex locks failed"}},
+        {"table", 2, {"ConvertBMPToComplex prByteToComplex==NULL"}},
+    };
+    TPictureWindow* picture = OpenPicture();
+    ASSERT_NE(picture, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int blocks = sys::LiveBlockCount();
+        HGLOBAL complex = GlobalAlloc(GHND, kSide * kSide * sizeof(prcomplex) + 7);
+        HGLOBAL bits = GlobalAlloc(GHND, kSide * kSide + 7);
+        auto* info = new BITMAPINFO;
+        std::memcpy(info, picture->bmpInfo, sizeof(BITMAPINFO));
+        auto* spectrum =
+            dynamic_cast<TComplexWindow*>(frame->CreateComplexChild("Grey", complex, info, bits));
+        ASSERT_NE(spectrum, nullptr);
+        const HGLOBAL locked[] = {bits, complex, hByteToComplexTable};
+        sys::FailLocksOf(locked[c.block], true);
+        sys::ClearRecordedBoxes();
+        sys::BeginScript("box OK\nbox OK\n");
+        spectrum->PerformFFT();
+        EXPECT_EQ(sys::EndScript().error, "");
+        sys::ResetMemoryFaults();
+        Settle();
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        EXPECT_EQ(Windows("Complex:"), std::vector<std::string>{});
+        EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(sys::LockCount(hByteToComplexTable), 0);
+    }
+}
+
+// Transform IFFT when memory runs out: the work copy, the new pixel block, both, the scratch rows
+// of its transform, the header copy of the new picture. The spectrum stays as it was.
+TEST_F(CompWinTest, InversePathFailuresLeaveTheSpectrumAndNoBlocks) {
+    const char* kNoMemory = "IFFT: Not enough memory for new complex/bitmap picture";
+    const Fault faults[] = {
+        {"work copy", 1, 0, false, kNoMemory},   {"pixel block", 1, 1, false, kNoMemory},
+        {"both blocks", 2, 0, false, kNoMemory}, {"scratch row", 1, 2, false, "FFT: Out of memory"},
+        {"header copy", 0, 0, true, ""},
+    };
+    ASSERT_NE(OpenPicture(), nullptr);
+    Command(CM_TRANSFORMFFT);
+    auto* spectrum = ActiveSpectrum();
+    ASSERT_NE(spectrum, nullptr);
+    const std::vector<BYTE> samples = Bytes(spectrum->hComplex);
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.what);
+        const int blocks = sys::LiveBlockCount();
+        CommandWith(f, CM_TRANSFORMIFFT);
+        EXPECT_EQ(Windows("Bmp:").size(), 1u);
+        EXPECT_EQ(Windows("Complex:").size(), 1u);
+        EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(Bytes(spectrum->hComplex), samples);
+        EXPECT_EQ(sys::LockCount(spectrum->hComplex), 0);
+    }
+}
+
+// The amplitude image cannot lock its blocks: the box, and the window closes.
+TEST_F(CompWinTest, AmplitudeUpdateLockFailureClosesTheWindow) {
+    struct Case {
+        const char* what;
+        bool pixels;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"complex block", false, {"TComplexWindow::UpdateBitmap LockComplex failed"}},
+        {"pixel block",
+         true,
+         {"TComplexWindow::UpdateBitmap LockBitmap failed",
+          "TComplexWindow::Paint LockBitmap failed"}},
+    };
+    TPictureWindow* picture = OpenPicture();
+    ASSERT_NE(picture, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int blocks = sys::LiveBlockCount();
+        Command(CM_TRANSFORMFFT);
+        auto* spectrum = ActiveSpectrum();
+        ASSERT_NE(spectrum, nullptr);
+        sys::FailLocksOf(c.pixels ? spectrum->hBits : spectrum->hComplex, true);
+        spectrum->bNeedsUpdate = 1;
+        InvalidateRect(spectrum->HWindow, nullptr, FALSE);
+        sys::ClearRecordedBoxes();
+        sys::BeginScript("box OK\nbox OK\n");
+        UpdateWindow(spectrum->HWindow);
+        EXPECT_EQ(sys::EndScript().error, "");
+        sys::ResetMemoryFaults();
+        Settle();
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        EXPECT_EQ(Windows("Complex:"), std::vector<std::string>{});
+        EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        // Activate the picture again for the next case.
+        SendMessage(frame->ClientWnd->HWindow, WM_MDIACTIVATE, WPARAM(picture->HWindow), 0);
+    }
+}
+
+// Making a spectrum window probes the colour the screen gives pure red on the screen's top-left
+// pixel, and puts that pixel back as it was.
+TEST_F(CompWinTest, FilterColourProbeLeavesTheScreenAsItWas) {
+    TPictureWindow* picture = OpenPicture();
+    ASSERT_NE(picture, nullptr);
+    for (COLORREF before : {RGB(0, 0, 0), RGB(12, 200, 99), RGB(255, 0, 0)}) {
+        SCOPED_TRACE(before);
+        HDC screen = GetDC(nullptr);
+        SetPixel(screen, 0, 0, before);
+        ReleaseDC(nullptr, screen);
+        TComplexWindow probe(frame, "Probe", 0, new BITMAPINFO(*picture->bmpInfo), 0);
+        EXPECT_EQ(probe.crFilterColor, RGB(255, 0, 0));
+        screen = GetDC(nullptr);
+        EXPECT_EQ(GetPixel(screen, 0, 0), before);
+        ReleaseDC(nullptr, screen);
+    }
+}
+
+}  // namespace
