@@ -151,4 +151,18 @@ inline std::vector<BYTE> ReadBytes(const std::string& path) {
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Writes a w x h grey picture whose pixel (x, y), y from the top, is pixel(x, y).
+template <typename F>
+void WriteGreyBmp(const std::string& path, int w, int h, F pixel) {
+    const BITMAPINFO info = GreyInfo(w, h);
+    std::vector<BYTE> rows(info.bmiHeader.biSizeImage);
+    const DWORD stride = bmp::RowStride(w);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            rows[std::size_t(h - 1 - y) * stride + x] = BYTE(pixel(x, y));
+        }
+    }
+    WriteBytes(path, bmp::EncodeFile(info, rows.data()));
+}
+
 }  // namespace tarvik_test
