@@ -351,6 +351,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     }
     Window* w = Build(cls, exStyle, title, style, parent, menuOrId, instance);
     DefaultPlace(w->parent, &x, &y, &width, &height);
+    if (style & WS_THICKFRAME) {
+        // Never smaller than its frame can be dragged to: a window made zero high would
+        // show nothing to take hold of.
+        width = std::max(width, kMinTrackWidth);
+        height = std::max(height, kMinTrackHeight);
+    }
     w->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
     HWND h = w->hwnd;
     CREATESTRUCT cs;

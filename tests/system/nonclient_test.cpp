@@ -240,7 +240,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbTracksThenSetsThePosition) {
 
 TEST_F(WinTest, AWindowThatFollowsTheScreenTakesItsNewSize) {
     HWND frame = Make(0, 0, 10, 10, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
-    HWND other = Make(5, 5, 50, 50, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND other = Make(5, 5, 60, 50, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
     sys::SetFollowsScreen(frame);
     sys::InputEvent e;
     e.kind = sys::InputEvent::Kind::HostResize;
@@ -253,7 +253,7 @@ TEST_F(WinTest, AWindowThatFollowsTheScreenTakesItsNewSize) {
     EXPECT_EQ(r.right, 500);
     EXPECT_EQ(r.bottom, 350);
     GetWindowRect(other, &r);
-    EXPECT_EQ(r.right, 55);
+    EXPECT_EQ(r.right, 65);
     EXPECT_EQ(sys::TheScreen().width(), 500);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 350);
 }

@@ -85,6 +85,29 @@ TEST_F(WinTest, ClientAreaFollowsTheStyle) {
     }
 }
 
+TEST_F(WinTest, ASizableWindowIsMadeNoSmallerThanItsFrameCanBeDragged) {
+    const int minW = GetSystemMetrics(SM_CXMINTRACK), minH = GetSystemMetrics(SM_CYMINTRACK);
+    struct Case {
+        DWORD style;
+        int cx, cy;        // asked for
+        int wantW, wantH;  // made
+    };
+    const Case cases[] = {
+        {WS_OVERLAPPEDWINDOW, 200, 0, 200, minH},
+        {WS_OVERLAPPEDWINDOW, 10, 10, minW, minH},
+        {WS_OVERLAPPEDWINDOW, minW + 1, minH + 1, minW + 1, minH + 1},
+        {WS_POPUP | WS_CAPTION, 10, 0, 10, 0},  // no sizing frame: as asked
+    };
+    for (const Case& c : cases) {
+        HWND h = Make(30, 40, c.cx, c.cy, c.style | WS_VISIBLE, 0);
+        RECT r;
+        GetWindowRect(h, &r);
+        EXPECT_EQ(r.right - r.left, c.wantW) << std::hex << c.style << std::dec << " " << c.cx;
+        EXPECT_EQ(r.bottom - r.top, c.wantH) << std::hex << c.style << std::dec << " " << c.cy;
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(WinTest, AnEmptyScrollRangeHidesTheBarAndTellsTheNewSize) {
     HWND h = Make(0, 0, 100, 80, WS_POPUP | WS_VSCROLL | WS_VISIBLE, 0);
     Log().clear();
