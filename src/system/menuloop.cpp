@@ -55,17 +55,32 @@ int ItemHeight(const MenuItem& it) {
     return it.separator() ? kSeparatorHeight : MenuRowHeight();
 }
 
-SIZE PopupSize(const MenuData& data) {
-    int left = 0, right = 0, h = 2 * kPopupBorder;
+// The widest item text of a popup (right: of the accelerator texts, after the tab).
+int WidestText(const MenuData& data, bool right) {
+    int widest = 0;
     for (const MenuItem& it : data.items) {
-        h += ItemHeight(it);
         if (!it.separator()) {
-            left = std::max(left, MenuTextWidth(MenuLeftText(it.text)));
-            right = std::max(right, MenuTextWidth(MenuRightText(it.text)));
+            widest = std::max(
+                widest, MenuTextWidth(right ? MenuRightText(it.text) : MenuLeftText(it.text)));
         }
     }
+    return widest;
+}
+
+SIZE PopupSize(const MenuData& data) {
+    int h = 2 * kPopupBorder;
+    for (const MenuItem& it : data.items) {
+        h += ItemHeight(it);
+    }
+    int left = WidestText(data, false), right = WidestText(data, true);
     int w = 2 * kPopupBorder + kCheckSpace + left + (right ? kAccelGap + right : 0) + kRightPad;
     return SIZE{std::max(w, kMinPopupWidth), h};
+}
+
+// Where the accelerator texts of a popup begin, from an item's left edge: one column, left
+// aligned, after the widest item text.
+int AccelColumn(const MenuData& data) {
+    return kCheckSpace + WidestText(data, false) + kAccelGap;
 }
 
 int ItemAt(const Popup& p, POINT screen) {
@@ -95,7 +110,7 @@ void DrawCheck(HDC dc, int x, int cy, COLORREF color) {
     DeleteObject(brush);
 }
 
-void DrawItem(HDC dc, const MenuItem& it, const RECT& r, bool lit) {
+void DrawItem(HDC dc, const MenuItem& it, const RECT& r, bool lit, int accelColumn) {
     FillRect(dc, &r, SysBrush(lit ? COLOR_HIGHLIGHT : COLOR_MENU));
     if (it.separator()) {
         RECT line{r.left + 2, (r.top + r.bottom) / 2, r.right - 2, (r.top + r.bottom) / 2 + 1};
@@ -111,8 +126,7 @@ void DrawItem(HDC dc, const MenuItem& it, const RECT& r, bool lit) {
     DrawMenuLabel(dc, r.left + kCheckSpace, y, it.text, c);
     std::string right = MenuRightText(it.text);
     if (!right.empty()) {
-        int x = r.right - kRightPad - MenuTextWidth(right);
-        TextOut(dc, x, y, right.c_str(), static_cast<int>(right.size()));
+        TextOut(dc, r.left + accelColumn, y, right.c_str(), static_cast<int>(right.size()));
     }
 }
 
@@ -126,8 +140,9 @@ void PaintPopup(HWND hwnd) {
     FillRect(dc, &all, SysBrush(COLOR_MENU));
     if (data) {
         std::vector<RECT> rects = PopupItemRects(p->menu);
+        const int column = AccelColumn(*data);
         for (std::size_t i = 0; i < rects.size(); ++i) {
-            DrawItem(dc, data->items[i], rects[i], static_cast<int>(i) == p->hilite);
+            DrawItem(dc, data->items[i], rects[i], static_cast<int>(i) == p->hilite, column);
         }
     }
     FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));

@@ -37,8 +37,21 @@ struct Record {
     bool grayOnIdle = false;  // gray kOpen on the first idle
     POINT probe{-1, -1};      // a screen pixel read while the menu idles
     std::uint32_t probeSeen = 0xFFFFFFFFu;
+    bool grabPopup = false;  // keep the open popup's pixels while the menu idles
+    RECT popupRect{};        // screen
+    std::vector<std::uint32_t> popupPixels;
 };
 Record g_rec;
+
+void GrabPopup(HWND popup) {
+    GetWindowRect(popup, &g_rec.popupRect);
+    g_rec.popupPixels.clear();
+    for (int y = g_rec.popupRect.top; y < g_rec.popupRect.bottom; ++y) {
+        for (int x = g_rec.popupRect.left; x < g_rec.popupRect.right; ++x) {
+            g_rec.popupPixels.push_back(sys::TheScreen().get(x, y));
+        }
+    }
+}
 
 LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -59,6 +72,9 @@ LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 ++g_rec.idles;
                 if (g_rec.probe.x >= 0) {
                     g_rec.probeSeen = sys::TheScreen().get(g_rec.probe.x, g_rec.probe.y);
+                }
+                if (g_rec.grabPopup) {
+                    GrabPopup(reinterpret_cast<HWND>(lParam));
                 }
                 if (g_rec.grayOnIdle) {
                     EnableMenuItem(GetMenu(hwnd), kOpen, MF_BYCOMMAND | MF_GRAYED);
@@ -345,6 +361,40 @@ TEST_F(MenuTest, PopupGivesBackTheScreenWithoutRepaintingBelow) {
     EXPECT_NE(g_rec.probeSeen, 0xFF0000u) << "the open popup covers the mark";
     EXPECT_EQ(Pixel(p.x, p.y), 0xFF0000u) << "and gives it back";
     EXPECT_EQ(g_rec.paints, 0) << "the window below is not repainted";
+}
+
+// The first column of an item's accelerator text: the ink right of the last wide gap.
+int AcceleratorStart(const RECT& item, int popupWidth) {
+    auto at = [&](int x, int y) { return g_rec.popupPixels[std::size_t(y) * popupWidth + x]; };
+    const std::uint32_t back = at(item.right - 2, item.top + 1);
+    int gap = 0, start = -1;
+    for (int x = item.right - 2; x > item.left; --x) {
+        bool ink = false;
+        for (int y = item.top; y < item.bottom; ++y) {
+            ink = ink || at(x, y) != back;
+        }
+        if (ink && gap >= 10 && start >= 0) {
+            return start;
+        }
+        gap = ink ? 0 : gap + 1;
+        start = ink ? x : start;
+    }
+    return -1;
+}
+
+TEST_F(MenuTest, AcceleratorTextsStartInOneColumn) {
+    HWND w = MakeFrame();
+    g_rec.grabPopup = true;
+    RunOk("key Alt+E\nwait\nkey Escape\nkey Escape\nwait");
+    sys::RunUntilIdle();
+    ASSERT_FALSE(g_rec.popupPixels.empty()) << "the menu never idled with its popup open";
+    std::vector<RECT> items = sys::PopupItemRects(GetSubMenu(GetMenu(w), 1));
+    ASSERT_EQ(items.size(), 2u);
+    const int width = g_rec.popupRect.right - g_rec.popupRect.left;
+    const int cut = AcceleratorStart(items[0], width);   // "Shift+Del", highlighted
+    const int copy = AcceleratorStart(items[1], width);  // "Ctrl+Ins", narrower
+    ASSERT_GT(cut, 0);
+    EXPECT_EQ(copy, cut);
 }
 
 TEST_F(MenuTest, SystemMenuSendsTheChosenCommand) {

@@ -67,22 +67,26 @@ class SpectraTest : public ::testing::Test {
 
 TEST_F(SpectraTest, FFTThenIFFTGivesBackEveryGreyValueCentredAndNot) {
     std::mt19937 rng(11);
-    WriteGreyBmp(Path("random16.bmp"), 16, 16, [&](int, int) { return rng() & 0xFF; });
-    for (bool centred : {true, false}) {
-        SCOPED_TRACE(centred);
+    const std::pair<int, bool> cases[] = {{2, true},   {2, false},  {16, true},
+                                          {16, false}, {256, true}, {256, false}};
+    for (const auto& [side, centred] : cases) {
+        SCOPED_TRACE(testing::Message() << side << (centred ? " centred" : " not centred"));
+        const std::string picture = Path("random" + std::to_string(side) + ".bmp");
+        WriteGreyBmp(picture, side, side, [&](int, int) { return rng() & 0xFF; });
+        const std::string back =
+            Path((centred ? "centred" : "plain") + std::to_string(side) + ".bmp");
         std::string script;
         if (!centred) {
             // Clear "Shift to center" in the options dialog.
             script += kClearShiftToCenter;
         }
-        script += "menu \"Transform>FFT\"\nmenu \"Transform>IFFT\"\n" +
-                  SaveAs(Path(centred ? "centred.bmp" : "plain.bmp"));
-        ProgramRun run = Run(script, {Path("random16.bmp")});
+        script += "menu \"Transform>FFT\"\nmenu \"Transform>IFFT\"\n" + SaveAs(back);
+        ProgramRun run = Run(script, {picture});
         EXPECT_EQ(LinesStarting(run, "box"), std::vector<std::string>{});
-        const bmp::Decoded in = ReadBmp(Path("random16.bmp"));
-        const bmp::Decoded back = ReadBmp(Path(centred ? "centred.bmp" : "plain.bmp"));
-        ASSERT_EQ(back.error, "");
-        EXPECT_EQ(back.rows, in.rows);
+        const bmp::Decoded in = ReadBmp(picture);
+        const bmp::Decoded out = ReadBmp(back);
+        ASSERT_EQ(out.error, "");
+        EXPECT_EQ(out.rows, in.rows);
         const std::vector<std::string> progress = LinesStarting(run, "progress");
         const std::vector<std::string> expected = {
             "progress \"Converting bitmap to complex\" \"Creating complex picture..\" 100",
@@ -90,7 +94,8 @@ TEST_F(SpectraTest, FFTThenIFFTGivesBackEveryGreyValueCentredAndNot) {
             "progress \"Updating amplitude representation\" \"Plotting new grayscales..\" 100",
             "progress \"Preparing for IFFT\" \"Calculating complex conjugate..\" 100",
             "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100",
-            "progress \"Finishing IFFT\" \"Converting complex picture to bitmap picture..\" 100"};
+            "progress \"Finishing IFFT\" \"Converting complex picture to bitmap picture..\" "
+            "100"};
         EXPECT_EQ(progress, expected);
     }
 }
