@@ -94,11 +94,7 @@ std::vector<int> Numbers(const std::string& line) {
 }
 
 int CountComplexWindows(const ProgramRun& run) {
-    int n = 0;
-    for (const std::string& l : LinesStarting(run, "window \"Complex:")) {
-        n += l.empty() ? 0 : 1;
-    }
-    return n;
+    return int(LinesStarting(run, "window \"Complex:").size());
 }
 
 // The points at which two decoded pictures of the same size differ, display coordinates.
@@ -270,6 +266,7 @@ TEST_F(FilterTest, FilteredSpectrumFollowsTheDistanceRules) {
         {"Bandpass...", "set 101 30\nset 102 10\n", Kept::None},
         {"Bandstop...", "set 101 30\nset 102 10\n", Kept::All},
         {"Butterworth Low...", "set 103 0\n", Kept::All},
+        {"Butterworth High...", "set 103 0\n", Kept::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + c.radii);
