@@ -94,11 +94,7 @@ std::vector<int> Numbers(const std::string& line) {
 }
 
 int CountComplexWindows(const ProgramRun& run) {
-    int n = 0;
-    for (const std::string& l : LinesStarting(run, "window \"Complex:")) {
-        n += l.empty() ? 0 : 1;
-    }
-    return n;
+    return int(LinesStarting(run, "window \"Complex:").size());
 }
 
 // The points at which two decoded pictures of the same size differ, display coordinates.
@@ -170,7 +166,7 @@ TEST_F(FilterTest, DialogsOpenWithTheirCaptionRadiiAndUnderThePicture) {
             EXPECT_TRUE(Has(Control(run, std::stoi(bar)), "range=0..182 pos=" + text));
         }
         // Left edge with the spectrum window, top below its picture (and its caption).
-        const std::vector<int> window = Numbers(LinesStarting(run, "window \"Complex:")[0]);
+        const std::vector<int> window = Numbers(LinesStarting(run, "window \"Complex:").at(0));
         const std::vector<int> dialog = Numbers(dialogs[0]);
         ASSERT_GE(window.size(), 2u);
         ASSERT_GE(dialog.size(), 2u);
@@ -270,6 +266,7 @@ TEST_F(FilterTest, FilteredSpectrumFollowsTheDistanceRules) {
         {"Bandpass...", "set 101 30\nset 102 10\n", Kept::None},
         {"Bandstop...", "set 101 30\nset 102 10\n", Kept::All},
         {"Butterworth Low...", "set 103 0\n", Kept::All},
+        {"Butterworth High...", "set 103 0\n", Kept::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + c.radii);
@@ -290,17 +287,41 @@ TEST_F(FilterTest, FilteredSpectrumFollowsTheDistanceRules) {
     }
 }
 
-TEST_F(FilterTest, LowerThumbDraggedPastTheUpperStopsThereAndEqualRadiiRunNoFilter) {
+// At the end of a scroll a thumb dragged past the other one stops on it; equal radii then run
+// no filter on OK and take the red area away.
+TEST_F(FilterTest, ThumbDraggedPastTheOtherStopsThereAndEqualRadiiRunNoFilter) {
+    struct Case {
+        const char* drag;
+        int bar, edit;
+        const char* radius;
+    };
+    const Case cases[] = {{"scroll 111 thumb 150", 111, 101, "121"},
+                          {"scroll 112 thumb 10", 112, 102, "60"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drag);
+        ProgramRun run =
+            Run("menu \"Transform>FFT\"\nmenu \"Filter>Bandpass...\"\n" + std::string(c.drag) +
+                    "\ndialog\npress 1\nwindows\n" + PixelIn(0, 0),
+                "p256.bmp");
+        EXPECT_TRUE(Has(Control(run, c.bar), "pos=" + std::string(c.radius)));
+        EXPECT_TRUE(Has(Control(run, c.edit), "\"" + std::string(c.radius) + "\""));
+        EXPECT_TRUE(LinesStarting(run, "progress \"Filter").empty());
+        EXPECT_EQ(CountComplexWindows(run), 1);
+        EXPECT_NE(LinesStarting(run, "pixel").at(0), kRed);
+    }
+}
+
+// Below a tall picture there is no room: the dialog stays where its template puts it.
+TEST_F(FilterTest, DialogWithoutRoomBelowThePictureKeepsItsTemplatePlace) {
+    WriteGreyBmp(Path("p1024.bmp"), 1024, 1024, [](int x, int y) { return (x + y) & 0xFF; });
     ProgramRun run =
-        Run("menu \"Transform>FFT\"\nmenu \"Filter>Bandpass...\"\n"
-            "scroll 111 thumb 150\ndialog\npress 1\nwindows\n" +
-                PixelIn(0, 0),
-            "p256.bmp");
-    EXPECT_TRUE(Has(Control(run, 111), "pos=121"));
-    EXPECT_TRUE(Has(Control(run, 101), "\"121\""));
-    EXPECT_TRUE(LinesStarting(run, "progress \"Filter").empty());
-    EXPECT_EQ(CountComplexWindows(run), 1);
-    EXPECT_NE(LinesStarting(run, "pixel").at(0), kRed);  // the red area is gone
+        Run("menu \"Transform>FFT\"\nwindows\nmenu \"Filter>Lowpass...\"\ndialog\n", "p1024.bmp");
+    const std::vector<int> window = Numbers(LinesStarting(run, "window \"Complex:").at(0));
+    const std::vector<int> dialog = Numbers(LinesStarting(run, "dialog ").at(0));
+    ASSERT_GE(window.size(), 2u);
+    ASSERT_GE(dialog.size(), 2u);
+    EXPECT_LT(dialog[1], window[1] + 200);
+    EXPECT_TRUE(Has(Control(run, 113), "range=0..725 pos=362"));
 }
 
 // Cancel removes the red area and runs nothing; the next dialog starts afresh.
@@ -369,7 +390,7 @@ TEST_F(FilterTest, RubberMarksCoverTheirBoxAndTheRightButtonWipesThem) {
 TEST_F(FilterTest, RubberOutsideThePictureAreaPaintsNothing) {
     // A window made larger than its 256 x 256 picture: its client area reaches past it.
     ProgramRun run = Run("menu \"Transform>FFT\"\nwindows\n", "p256.bmp");
-    const std::vector<int> w = Numbers(LinesStarting(run, "window \"Complex:")[0]);
+    const std::vector<int> w = Numbers(LinesStarting(run, "window \"Complex:").at(0));
     ASSERT_GE(w.size(), 4u);
     const int right = w[0] + w[2] - 1, bottom = w[1] + w[3] - 1;
     const std::string grow = "drag " + std::to_string(right) + " " + std::to_string(bottom) + " " +
@@ -470,7 +491,7 @@ TEST_F(FilterTest, FreehandOnAScrolledWindowRemovesThePaintedPicturePositions) {
     std::mt19937 rng(9);
     WriteGreyBmp(Path("p512.bmp"), 512, 512, [&](int, int) { return int(rng() & 0xFF); });
     ProgramRun run = Run("menu \"Transform>FFT\"\nwindows\n", "p512.bmp");
-    const std::vector<int> w = Numbers(LinesStarting(run, "window \"Complex:")[0]);
+    const std::vector<int> w = Numbers(LinesStarting(run, "window \"Complex:").at(0));
     ASSERT_GE(w.size(), 8u);
     const int right = w[0] + w[2] - 1, bottom = w[1] + w[3] - 1;
     const std::string shrink = "drag " + std::to_string(right) + " " + std::to_string(bottom) +
