@@ -6,6 +6,7 @@
 
 #include "system/controls.h"
 #include "system/ctlcommon.h"
+#include "system/dialog.h"
 #include "system/gdi.h"
 #include "system/window.h"
 
@@ -288,7 +289,49 @@ void OnKey(HWND hwnd, Button& b, UINT msg, WPARAM vk) {
     }
 }
 
-void OnFocus(HWND hwnd, Button& b, bool focus) {
+// The dialog's default push button, or null.
+HWND DialogDefault(HWND dialog) {
+    auto def = static_cast<DWORD>(SendMessage(dialog, DM_GETDEFID, 0, 0));
+    return HIWORD(def) == DC_HASDEFID ? GetDlgItem(dialog, LOWORD(def)) : nullptr;
+}
+
+void LookDefault(HWND button, bool isDefault) {
+    if (button && (KindOf(button) == BS_DEFPUSHBUTTON) != isDefault) {
+        SendMessage(button, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
+bool IsPushButtonOf(HWND dialog, HWND control) {
+    return control && GetParent(control) == dialog &&
+           (SendMessage(control, WM_GETDLGCODE, 0, 0) &
+            (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+// In a dialog, the push button with the focus looks like the default, as Enter presses it;
+// when the focus goes to another kind of control, the dialog's default looks so again.
+void FollowFocus(HWND hwnd, bool focus, HWND other) {
+    HWND dialog = GetParent(hwnd);
+    if (!IsPush(KindOf(hwnd)) || !dialog || !IsDialogWindow(dialog)) {
+        return;
+    }
+    HWND def = DialogDefault(dialog);
+    if (focus) {
+        if (def != hwnd) {
+            LookDefault(def, false);
+        }
+        LookDefault(hwnd, true);
+        return;
+    }
+    if (def != hwnd) {
+        LookDefault(hwnd, false);
+    }
+    if (!IsPushButtonOf(dialog, other)) {
+        LookDefault(def, true);
+    }
+}
+
+void OnFocus(HWND hwnd, Button& b, bool focus, HWND other) {
+    FollowFocus(hwnd, focus, other);
     b.focus = focus;
     if (!focus) {
         b.spaceDown = false;
@@ -397,7 +440,7 @@ LRESULT ButtonMessage(HWND hwnd, Button& b, UINT msg, WPARAM wParam, LPARAM lPar
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            OnFocus(hwnd, b, msg == WM_SETFOCUS);
+            OnFocus(hwnd, b, msg == WM_SETFOCUS, reinterpret_cast<HWND>(wParam));
             return 0;
         case WM_ENABLE:
             Redraw(hwnd);

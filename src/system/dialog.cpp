@@ -109,7 +109,13 @@ bool MakeControls(HWND dialog, const DialogTemplate& t) {
                          item.className ? item.className : "(null)", item.id);
             return false;
         }
-        FindDialogState(dialog)->controls.push_back(control);
+        DialogState* s = FindDialogState(dialog);
+        s->controls.push_back(control);
+        // Remembered now: the default's look moves to whichever push button has the focus.
+        if (s->defaultId == 0 && IsClass(control, "BUTTON") &&
+            (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            s->defaultId = item.id;
+        }
     }
     return true;
 }
@@ -197,17 +203,8 @@ LRESULT OnNextDlgCtl(HWND dialog, WPARAM wParam, LPARAM lParam) {
 }
 
 // The default push button's id: the one set with DM_SETDEFID, else the template's.
-LRESULT OnGetDefId(DialogState* s) {
-    if (s->defaultId) {
-        return MAKELONG(static_cast<WORD>(s->defaultId), DC_HASDEFID);
-    }
-    for (HWND control : s->controls) {
-        if (IsWindow(control) && IsClass(control, "BUTTON") &&
-            (StyleOf(control) & 0x0F) == BS_DEFPUSHBUTTON) {
-            return MAKELONG(static_cast<WORD>(GetDlgCtrlID(control)), DC_HASDEFID);
-        }
-    }
-    return 0;
+LRESULT OnGetDefId(const DialogState* s) {
+    return s->defaultId ? MAKELONG(static_cast<WORD>(s->defaultId), DC_HASDEFID) : 0;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ struct DialogState {
     bool modal = false;
     bool ended = false;
     int result = 0;
-    int defaultId = 0;  // set by DM_SETDEFID; 0: the BS_DEFPUSHBUTTON of the template
+    int defaultId = 0;  // the template's BS_DEFPUSHBUTTON, or as DM_SETDEFID set it
     bool resultSet = false;
     LRESULT msgResult = 0;
     bool messageBox = false;

@@ -348,6 +348,32 @@ class FilterDialogTest : public DialogTest {
     }
 };
 
+TEST_F(FilterDialogTest, TheFocusedPushButtonLooksLikeTheDefault) {
+    HWND dialog = CreateDialog(nullptr, "FILTER1", owner, &FilterProc);
+    ASSERT_NE(dialog, nullptr);
+    auto looksDefault = [&](int id) {
+        return (SendDlgItemMessage(dialog, id, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;
+    };
+    struct Step {
+        int focus;
+        bool okDefault, cancelDefault;
+    };
+    const Step steps[] = {
+        {103, true, false},       // the edit: the template's default
+        {IDCANCEL, false, true},  // a push button with the focus takes the look
+        {IDOK, true, false},     {IDCANCEL, false, true},
+        {113, true, false},  // the scroll bar: the default gets it back
+    };
+    for (const Step& s : steps) {
+        SetFocus(GetDlgItem(dialog, s.focus));
+        EXPECT_EQ(looksDefault(IDOK), s.okDefault) << "focus on " << s.focus;
+        EXPECT_EQ(looksDefault(IDCANCEL), s.cancelDefault) << "focus on " << s.focus;
+    }
+    EXPECT_EQ(LOWORD(static_cast<DWORD>(SendMessage(dialog, DM_GETDEFID, 0, 0))), IDOK)
+        << "the dialog's default stays the template's";
+    DestroyWindow(dialog);
+}
+
 TEST_F(FilterDialogTest, DialogCommandListsControlsPlacedByDialogUnits) {
     int result = 0;
     sys::ScriptResult out = RunFilter("dialog\nkey Escape", &result);
