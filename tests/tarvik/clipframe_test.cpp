@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app_fixture.h"
 #include "support/headless.h"
 #include "system/clipboard.h"
 #include "system/memory.h"
@@ -41,11 +42,10 @@ LRESULT ViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-class ClipFrameTest : public HeadlessTest {
+class ClipFrameTest : public TarvikAppTest {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        tarvik::RegisterResources();
+        TarvikAppTest::SetUp();
         sys::ResetMemoryFaults();
         sys::ResetClipboard();
         sys::ClearRecordedBoxes();
@@ -67,15 +67,11 @@ class ClipFrameTest : public HeadlessTest {
         sys::ResetMemoryFaults();
         sys::ClearBoxAnswers();
         EXPECT_EQ(sys::LiveBlockCount(), blocksBefore) << "a block leaked";
-        HeadlessTest::TearDown();
+        TarvikAppTest::TearDown();
     }
 
     TMainWindow* Start() {
-        char commandLine[] = "";
-        app = std::make_unique<TTarvikApp>("Tarvik", tarvik::ProgramInstance(), nullptr,
-                                           commandLine, SW_SHOWNORMAL);
-        app->InitInstance();
-        frame = dynamic_cast<TMainWindow*>(app->MainWindow);
+        frame = TarvikAppTest::Start();
         return frame;
     }
     // Opens a grey w x h picture in the frame; it becomes the active child.
@@ -113,7 +109,6 @@ class ClipFrameTest : public HeadlessTest {
                             nullptr, nullptr);
     }
 
-    std::unique_ptr<TTarvikApp> app;
     TMainWindow* frame = nullptr;
     int blocksBefore = 0;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app_fixture.h"
 #include "support/headless.h"
 #include "system/system.h"
 #include "tarvik/compwin.h"
@@ -28,24 +29,19 @@ struct Fault {
     const char* box;  // the one box expected, or "" for none
 };
 
-class CompWinTest : public HeadlessTest {
+class CompWinTest : public TarvikAppTest {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        tarvik::RegisterResources();
+        TarvikAppTest::SetUp();
         sys::ResetMemoryFaults();
-        char commandLine[] = "";
-        app = std::make_unique<TTarvikApp>("Tarvik", tarvik::ProgramInstance(), nullptr,
-                                           commandLine, SW_SHOWNORMAL);
-        app->InitInstance();
-        frame = dynamic_cast<TMainWindow*>(app->MainWindow);
+        frame = Start();
         ASSERT_NE(frame, nullptr);
     }
     void TearDown() override {
         TGenericPicWindow::FailNextHeaderCopies(0);
         sys::ResetMemoryFaults();
         app.reset();
-        HeadlessTest::TearDown();
+        TarvikAppTest::TearDown();
     }
 
     // Opens a kSide x kSide picture of grey value (x * 16 + y) & 0xFF as the active window.
@@ -121,7 +117,6 @@ class CompWinTest : public HeadlessTest {
         }
     }
 
-    std::unique_ptr<TTarvikApp> app;
     TMainWindow* frame = nullptr;
 };
 

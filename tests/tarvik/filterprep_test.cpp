@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app_fixture.h"
 #include "support/headless.h"
 #include "system/system.h"
 #include "tarvik/compwin.h"
@@ -20,22 +21,17 @@ namespace {
 constexpr int kSide = 16;
 constexpr BYTE kGrey = 77;
 
-class FilterPrepTest : public HeadlessTest {
+class FilterPrepTest : public TarvikAppTest {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        tarvik::RegisterResources();
+        TarvikAppTest::SetUp();
         sys::ResetMemoryFaults();
-        char commandLine[] = "";
-        app = std::make_unique<TTarvikApp>("Tarvik", tarvik::ProgramInstance(), nullptr,
-                                           commandLine, SW_SHOWNORMAL);
-        app->InitInstance();
-        frame = dynamic_cast<TMainWindow*>(app->MainWindow);
+        frame = Start();
     }
     void TearDown() override {
         sys::ResetMemoryFaults();
         app.reset();
-        HeadlessTest::TearDown();
+        TarvikAppTest::TearDown();
     }
 
     // A kSide x kSide spectrum window whose samples are all (1, 2) and whose amplitude image
@@ -81,7 +77,6 @@ class FilterPrepTest : public HeadlessTest {
         return v;
     }
 
-    std::unique_ptr<TTarvikApp> app;
     TMainWindow* frame = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app_fixture.h"
 #include "support/headless.h"
 #include "system/system.h"
 #include "tarvik/mainwin.h"
@@ -14,29 +15,17 @@
 
 namespace {
 
-class FrameTest : public HeadlessTest {
+class FrameTest : public TarvikAppTest {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        tarvik::RegisterResources();
+        TarvikAppTest::SetUp();
         sys::ResetMemoryFaults();
     }
     void TearDown() override {
         app.reset();
         sys::ResetMemoryFaults();
-        HeadlessTest::TearDown();
+        TarvikAppTest::TearDown();
     }
-
-    // Starts the application with its frame up.
-    TMainWindow* Start() {
-        char commandLine[] = "";
-        app = std::make_unique<TTarvikApp>("Tarvik", tarvik::ProgramInstance(), nullptr,
-                                           commandLine, SW_SHOWNORMAL);
-        app->InitInstance();
-        return dynamic_cast<TMainWindow*>(app->MainWindow);
-    }
-
-    std::unique_ptr<TTarvikApp> app;
 };
 
 TEST_F(FrameTest, BuildsTheByteToComplexTableAndAGreyPalette) {

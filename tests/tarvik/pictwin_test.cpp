@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app_fixture.h"
 #include "support/headless.h"
 #include "system/system.h"
 #include "tarvik/mainwin.h"
@@ -17,23 +18,18 @@ namespace {
 
 constexpr UINT kFFT = 300, kIFFT = 301, kInvert = 302, kCut = 24320, kCopy = 24321, kSaveAs = 24334;
 
-class PictureTest : public HeadlessTest {
+class PictureTest : public TarvikAppTest {
   protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
+        TarvikAppTest::SetUp();
         MakeScreen(1024, 768);
-        tarvik::RegisterResources();
-        char commandLine[] = "";
-        app = std::make_unique<TTarvikApp>("Tarvik", tarvik::ProgramInstance(), nullptr,
-                                           commandLine, SW_SHOWNORMAL);
-        app->InitInstance();
-        frame = dynamic_cast<TMainWindow*>(app->MainWindow);
+        frame = Start();
         ASSERT_NE(frame, nullptr);
         sys::RunUntilIdle();
     }
     void TearDown() override {
         app.reset();
-        HeadlessTest::TearDown();
+        TarvikAppTest::TearDown();
     }
 
     // A w x h grey picture whose pixel (x, y) is (x + 3 * y) & 0xFF; palette entry i is grey i
@@ -65,7 +61,6 @@ class PictureTest : public HeadlessTest {
         return !(GetMenuState(GetMenu(frame->HWindow), id, MF_BYCOMMAND) & MF_GRAYED);
     }
 
-    std::unique_ptr<TTarvikApp> app;
     TMainWindow* frame = nullptr;
 };
 
