@@ -104,11 +104,12 @@ HWND TWindow::CreateAsMDIChild() {
     cs.szClass = GetClassName();
     cs.szTitle = Title.c_str();
     cs.hOwner = owl::AppInstance();
-    // As for overlapped windows, a default x or width stands for both coordinates.
+    // As for overlapped windows, a default x stands for both coordinates, and a default width
+    // with no height given stands for both sizes; a height given with a default width is kept.
     cs.x = Attr.X;
     cs.y = Attr.X == CW_USEDEFAULT ? CW_USEDEFAULT : Attr.Y;
     cs.cx = Attr.W;
-    cs.cy = Attr.W == CW_USEDEFAULT ? CW_USEDEFAULT : Attr.H;
+    cs.cy = Attr.W == CW_USEDEFAULT && Attr.H == 0 ? CW_USEDEFAULT : Attr.H;
     cs.style = Attr.Style;
     cs.lParam = reinterpret_cast<LPARAM>(Attr.Param);
     LRESULT r = SendMessage(client->HWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&cs));

@@ -78,9 +78,10 @@ void TGenericPicWindow::FitToFrame() {
     if (frame.right - frame.left >= w) {
         Attr.W = w + 2 * GetSystemMetrics(SM_CXFRAME);
     }
-    if (frame.bottom - frame.top >= h) {
-        Attr.H = h + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME) - 1;
-    }
+    // A dimension that does not fit is left to the default size of MDI children.
+    Attr.H = frame.bottom - frame.top >= h
+                 ? h + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME) - 1
+                 : CW_USEDEFAULT;
 }
 
 HPALETTE TGenericPicWindow::FramePalette() const {

@@ -88,12 +88,27 @@ TEST_F(PictureTest, APictureWiderThanTheFrameScrollsAndResizingReturnsToTheOrigi
     GetWindowRect(win->HWindow, &outer);
     EXPECT_LT(outer.right - outer.left, 1024);
     EXPECT_EQ(win->Scroller->XRange, 2000 - win->Attr.W);
+    RECT client;
+    GetClientRect(win->HWindow, &client);
+    EXPECT_EQ(client.bottom, 100 - GetSystemMetrics(SM_CYHSCROLL));  // its height still fits
     win->Scroller->ScrollTo(50, 0);
     EXPECT_EQ(win->Scroller->XPos, 50);
     MoveWindow(win->HWindow, 0, 0, 400, 300, TRUE);
     sys::RunUntilIdle();
     EXPECT_EQ(win->Scroller->XPos, 0);
     EXPECT_EQ(win->Scroller->XRange, 2000 - 400);
+}
+
+TEST_F(PictureTest, APictureTallerThanTheFrameGetsTheDefaultHeight) {
+    TPictureWindow* win = Open(100, 2000);
+    RECT outer;
+    GetWindowRect(win->HWindow, &outer);
+    EXPECT_GT(outer.bottom - outer.top, 200);
+    EXPECT_LT(outer.bottom - outer.top, 768);
+    RECT client;
+    GetClientRect(win->HWindow, &client);
+    EXPECT_EQ(client.right, 100 - GetSystemMetrics(SM_CXVSCROLL));  // its width still fits
+    EXPECT_EQ(win->Scroller->YRange, 2000 - win->Attr.H);
 }
 
 TEST_F(PictureTest, MenuStatesFollowTheActiveChild) {
