@@ -1,5 +1,6 @@
 #include "tarvik/tarvik.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "system/menu.h"
@@ -48,7 +49,10 @@ void TTarvikApp::InitInstance() {
     std::vector<std::string> paths = std::exchange(StartupPictures(), {});
     for (const std::string& path : paths) {
         HCURSOR previous = SetCursor(frame->hWaitCursor);
-        frame->LoadBitmapFile(path.c_str());
+        // Named by its full path, as File Open names the pictures it opens.
+        std::error_code failed;
+        const std::filesystem::path full = std::filesystem::absolute(path, failed);
+        frame->LoadBitmapFile(failed ? path.c_str() : full.lexically_normal().c_str());
         SetCursor(previous);
     }
 }

@@ -89,9 +89,9 @@ TEST(MainWindow, FrameAndPictureCaptions) {
     const ProgramRun run = RunTarvik(dir, "windows\n", {"pic.bmp"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(HasWindow(run, "Tarvik\""));
-    // The picture is named as it was given, followed by its size.
+    // The picture is named by its full path, as File Open names it, followed by its size.
     EXPECT_EQ(LinesStarting(run, "window \"Bmp: ").size(), 1u);
-    EXPECT_EQ(LinesStarting(run, "window \"Bmp: pic.bmp  (5x3)\"").size(), 1u);
+    EXPECT_EQ(LinesStarting(run, "window \"Bmp: " + dir.path() + "/pic.bmp  (5x3)\"").size(), 1u);
 }
 
 // Exit closes at once without pictures; with one it asks, Cancel keeps everything and OK ends

@@ -148,12 +148,13 @@ TEST_F(SpectraTest, OneByOnePictureFailsWithABoxAndNoWindow) {
 TEST_F(SpectraTest, MenuStatesFollowTheActiveWindowCentredAndNot) {
     WriteGreyBmp(Path("p.bmp"), 16, 16, [](int x, int y) { return x * 16 + y; });
     const std::string list = "menustate\necho ---\n";
-    ProgramRun run = Run("menu \"Transform>FFT\"\n" + list +                     // centred
-                             "menu \"Window>1 Bmp: p.bmp  (16x16)\"\n" + list +  // picture
-                             kClearShiftToCenter + "menu \"Transform>FFT\"\n" + list +
-                             "menu \"Window>2 Complex: p  (16x16)\"\n" + list +
-                             "menu \"Window>3 Complex: p  (16x16)\"\n" + list,
-                         {"p.bmp"});
+    ProgramRun run =
+        Run("menu \"Transform>FFT\"\n" + list +                                     // centred
+                "menu \"Window>1 Bmp: " + Path("p.bmp") + "  (16x16)\"\n" + list +  // picture
+                kClearShiftToCenter + "menu \"Transform>FFT\"\n" + list +
+                "menu \"Window>2 Complex: p  (16x16)\"\n" + list +
+                "menu \"Window>3 Complex: p  (16x16)\"\n" + list,
+            {"p.bmp"});
     const std::vector<std::string> items = {
         "File>Save as...",  "Edit>Copy",         "Transform>FFT",      "Transform>IFFT",
         "Transform>Invert", "Filter>Lowpass...", "Filter>Bandstop...", "Filter>Butterworth High...",
