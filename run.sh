@@ -6,5 +6,5 @@ here="$(cd "$(dirname "$0")" && pwd)"
 ensure_packages "${BUILD_PACKAGES[@]}"
 build="$here/build/release"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(build_jobs)"
+cmake --build "$build" -j "$(build_jobs)" --target tarvik samples
 exec "$build/tarvik" "$@"
