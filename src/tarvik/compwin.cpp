@@ -223,20 +223,7 @@ void TComplexWindow::UnlockComplex() {
 }
 
 void TComplexWindow::CopyComplex(HGLOBAL hSrc, HGLOBAL hDst) {
-    auto* src = static_cast<const BYTE*>(GlobalLock(hSrc));
-    auto* dst = static_cast<BYTE*>(GlobalLock(hDst));
-    if (src != nullptr && dst != nullptr) {
-        std::memcpy(dst, src, SamplesBytes(bmpInfo));
-    } else {
-        MessageBox(HWindow, "TComplexWindow::CopyComplex lock failed", kErrorCaption,
-                   MB_ICONEXCLAMATION);
-    }
-    if (src != nullptr) {
-        GlobalUnlock(hSrc);
-    }
-    if (dst != nullptr) {
-        GlobalUnlock(hDst);
-    }
+    CopyBlock(hSrc, hDst, SamplesBytes(bmpInfo), "TComplexWindow::CopyComplex lock failed");
 }
 
 void TComplexWindow::PerformFFT() {

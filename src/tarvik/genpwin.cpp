@@ -150,15 +150,14 @@ BITMAPINFO* TGenericPicWindow::MakeDuplicateBMPInfo(const BITMAPINFO* info) {
     return copy;
 }
 
-void TGenericPicWindow::CopyBMP(HGLOBAL hSrc, HGLOBAL hDst) {
+void TGenericPicWindow::CopyBlock(HGLOBAL hSrc, HGLOBAL hDst, std::size_t bytes,
+                                  const char* lockFailure) {
     auto* src = static_cast<const BYTE*>(GlobalLock(hSrc));
     auto* dst = static_cast<BYTE*>(GlobalLock(hDst));
     if (src != nullptr && dst != nullptr) {
-        const BITMAPINFOHEADER& h = bmpInfo->bmiHeader;
-        std::memcpy(dst, src, std::size_t(h.biHeight) * PixelStride(short(h.biWidth)));
+        std::memcpy(dst, src, bytes);
     } else {
-        MessageBox(HWindow, "TGenericPicWindow::CopyBMP lock failed", kErrorCaption,
-                   MB_ICONEXCLAMATION);
+        MessageBox(HWindow, lockFailure, kErrorCaption, MB_ICONEXCLAMATION);
     }
     if (src != nullptr) {
         GlobalUnlock(hSrc);
@@ -166,6 +165,12 @@ void TGenericPicWindow::CopyBMP(HGLOBAL hSrc, HGLOBAL hDst) {
     if (dst != nullptr) {
         GlobalUnlock(hDst);
     }
+}
+
+void TGenericPicWindow::CopyBMP(HGLOBAL hSrc, HGLOBAL hDst) {
+    const BITMAPINFOHEADER& h = bmpInfo->bmiHeader;
+    CopyBlock(hSrc, hDst, std::size_t(h.biHeight) * PixelStride(short(h.biWidth)),
+              "TGenericPicWindow::CopyBMP lock failed");
 }
 
 void TGenericPicWindow::EditCopy() {

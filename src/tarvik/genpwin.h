@@ -4,6 +4,8 @@
 // its amplitude image.
 #pragma once
 
+#include <cstddef>
+
 #include "owl/owl.h"
 #include "system/system.h"
 
@@ -48,6 +50,9 @@ class TGenericPicWindow : public TWindow {
     DECLARE_RESPONSE_TABLE(TGenericPicWindow);
 
   protected:
+    // Copies bytes from block hSrc to block hDst; when either cannot be locked, shows
+    // lockFailure (caption "Tarvik - Error") and copies nothing. Both end unlocked.
+    void CopyBlock(HGLOBAL hSrc, HGLOBAL hDst, std::size_t bytes, const char* lockFailure);
     // The frame's grey palette, selected by every paint.
     HPALETTE FramePalette() const;
     // The frame's menu, whose items follow the active child.
