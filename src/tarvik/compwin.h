@@ -72,6 +72,9 @@ class TComplexWindow : public TGenericPicWindow {
     void WMMouseMove(TMessage& msg);
     void WMLButtonUp(TMessage& msg);
     void WMRButtonDown(TMessage& msg);
+    // The filter's scratch picture of what the window shows (see compwin.cpp); the caller
+    // deletes the context and then *bitmap.
+    HDC MakeScratchCopy(HBITMAP* bitmap);
 
     DECLARE_RESPONSE_TABLE(TComplexWindow);
 
@@ -83,7 +86,6 @@ class TComplexWindow : public TGenericPicWindow {
     long PictureY(long y) const { return y + (Scroller != nullptr ? Scroller->YPos : 0); }
     // Moves a device context of the client area so that it draws in picture coordinates.
     void UsePictureCoordinates(HDC dc) const;
-    HDC MakeScratchCopy(HBITMAP* bitmap);
     bool DrawAmplitudeImage(HDC dc);
     void PaintFilterArea(HDC dc);
     short Side() const { return short(bmpInfo->bmiHeader.biWidth); }
