@@ -49,15 +49,22 @@ POINT ScreenOrigin(const DC& dc) {
     return dc.client ? ClientOrigin(dc.hwnd) : WindowOrigin(dc.hwnd);
 }
 
+// What the screen shows of a screen context's window (the whole screen for GetDC(0)), within
+// its extra clip.
+Region SystemRegion(const DC& dc, const Screen& screen) {
+    const RECT whole{0, 0, screen.width(), screen.height()};
+    Region r = dc.hwnd ? VisibleRegion(dc.hwnd, !dc.client) : Region::Rect(whole);
+    r.intersect(Region::Rect(whole));
+    if (dc.extraClip) {
+        r.intersect(*dc.extraClip);
+    }
+    return r;
+}
+
 void RebuildScreenClip(DC& dc, Screen& screen) {
     DC::Cache& c = dc.cache;
-    const RECT whole{0, 0, screen.width(), screen.height()};
     c.origin = ScreenOrigin(dc);
-    c.clip = dc.hwnd ? VisibleRegion(dc.hwnd, !dc.client) : Region::Rect(whole);
-    c.clip.intersect(Region::Rect(whole));
-    if (dc.extraClip) {
-        c.clip.intersect(*dc.extraClip);
-    }
+    c.clip = SystemRegion(dc, screen);
     if (dc.state.clip) {
         Region own = *dc.state.clip;
         c.clip.intersect(own.offset(c.origin.x, c.origin.y));
@@ -392,6 +399,21 @@ COLORREF GetTextColor(HDC dc) {
 COLORREF GetBkColor(HDC dc) {
     DC* d = FindDC(dc);
     return d ? d->state.bkColor : CLR_INVALID;
+}
+
+int GetRandomRgn(HDC dc, HRGN rgn, int which) {
+    DC* d = FindDC(dc);
+    auto* r = Find<RegionObject>(rgn, Kind::Region);
+    if (!d || !r || which != SYSRGN) {
+        return -1;
+    }
+    if (d->type == DC::Type::Memory) {
+        const Bitmap* b = BitmapOf(d->state);
+        r->region = sys::Region::Rect(RECT{0, 0, b->width, b->height});
+    } else {
+        r->region = SystemRegion(*d, sys::TheScreen());
+    }
+    return 1;
 }
 
 int SelectClipRgn(HDC dc, HRGN rgn) {
