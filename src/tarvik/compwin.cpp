@@ -282,21 +282,22 @@ int TComplexWindow::FFT(HGLOBAL hBlock) {
 void TComplexWindow::PerformIFFT() {
     GlobalCompact(kCompactAll);
     tarvik::PictureParts parts;
-    HGLOBAL work =
-        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PictureBlockBytes(SamplesBytes(bmpInfo)));
-    parts.complex = work;  // the work block is freed here in any case
-    parts.bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
-                             PictureBlockBytes(bmpInfo->bmiHeader.biSizeImage));
-    if (work == 0 || parts.bits == 0) {
-        MessageBox(HWindow, "IFFT: Not enough memory for new complex/bitmap picture", kErrorCaption,
-                   MB_ICONEXCLAMATION);
-        return;
+    bool done = false;
+    {
+        // The work copy of the samples goes as soon as the new pixels are made.
+        tarvik::OwnedBlock work(
+            GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PictureBlockBytes(SamplesBytes(bmpInfo))));
+        parts.bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                 PictureBlockBytes(bmpInfo->bmiHeader.biSizeImage));
+        if (work.get() == 0 || parts.bits == 0) {
+            MessageBox(HWindow, "IFFT: Not enough memory for new complex/bitmap picture",
+                       kErrorCaption, MB_ICONEXCLAMATION);
+            return;
+        }
+        CopyComplex(hComplex, work.get());
+        done = MakeComplexConjugate(work.get()) && FFT(work.get()) &&
+               ConvertComplexToBMP(work.get(), parts.bits);
     }
-    CopyComplex(hComplex, work);
-    const bool done =
-        MakeComplexConjugate(work) && FFT(work) && ConvertComplexToBMP(work, parts.bits);
-    GlobalFree(work);
-    parts.complex = 0;
     parts.info = done ? MakeDuplicateBMPInfo(bmpInfo) : nullptr;
     TMainWindow* frame = Frame(Parent);
     if (parts.info != nullptr && frame != nullptr) {

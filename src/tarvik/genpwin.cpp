@@ -203,15 +203,14 @@ HGLOBAL TGenericPicWindow::MakeClipboardCopy() {
     const BITMAPINFOHEADER& h = bmpInfo->bmiHeader;
     const DWORD headerSize = bmp::kInfoHeaderSize + 4 * (DWORD(1) << h.biBitCount);
     const DWORD imageSize = bmp::RowBytes(h.biWidth, h.biBitCount) * DWORD(h.biHeight);
-    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, headerSize + imageSize);
-    tarvik::BlockLock bytes(dib);
-    if (!bytes.ok()) {
-        if (dib != 0) {
-            GlobalFree(dib);
+    tarvik::OwnedBlock dib(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, headerSize + imageSize));
+    {
+        tarvik::BlockLock bytes(dib.get());
+        if (!bytes.ok()) {
+            return 0;
         }
-        return 0;
+        std::memcpy(bytes.as<BYTE>(), bmpInfo, headerSize);
+        std::memcpy(bytes.as<BYTE>() + headerSize, hpPixel, imageSize);
     }
-    std::memcpy(bytes.as<BYTE>(), bmpInfo, headerSize);
-    std::memcpy(bytes.as<BYTE>() + headerSize, hpPixel, imageSize);
-    return dib;
+    return dib.Release();
 }

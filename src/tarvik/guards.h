@@ -4,6 +4,8 @@
 // on every exit, so a failure path cannot forget a step.
 #pragma once
 
+#include <utility>
+
 #include "system/cursor.h"
 #include "system/memory.h"
 #include "system/window.h"
@@ -35,6 +37,25 @@ class BlockLock {
   private:
     HGLOBAL block_;
     void* address_;
+};
+
+// A memory block owned by a scope: freed at its end unless Release() handed it on first.
+class OwnedBlock {
+  public:
+    explicit OwnedBlock(HGLOBAL block) : block_(block) {}
+    ~OwnedBlock() {
+        if (block_ != 0) {
+            GlobalFree(block_);
+        }
+    }
+    OwnedBlock(const OwnedBlock&) = delete;
+    OwnedBlock& operator=(const OwnedBlock&) = delete;
+
+    HGLOBAL get() const { return block_; }
+    HGLOBAL Release() { return std::exchange(block_, HGLOBAL(0)); }
+
+  private:
+    HGLOBAL block_;
 };
 
 // The progress dialog of one operation: made (with its caption) when the scope begins, kept in

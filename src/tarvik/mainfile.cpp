@@ -219,22 +219,15 @@ int TMainWindow::GetBitmapData(HFILE hFile, HGLOBAL hBits, const bmp::PixelLayou
         return 1;
     }
     // Run-length encoded data is read whole into a block of its own, then decoded.
-    HGLOBAL packed = GlobalAlloc(GMEM_MOVEABLE, PictureBlockBytes(span.bytes));
-    int ok = 0;
-    {
-        tarvik::BlockLock data(packed);
-        tarvik::BlockLock rows(hBits);
-        if (data.ok() && rows.ok()) {
-            bmp::ReadRows(source, layout, span, data.as<BYTE>(), rows.as<BYTE>());
-            ok = 1;
-        } else {
-            OpenError(HWindow, "Open: Out of memory");
-        }
+    tarvik::OwnedBlock packed(GlobalAlloc(GMEM_MOVEABLE, PictureBlockBytes(span.bytes)));
+    tarvik::BlockLock data(packed.get());
+    tarvik::BlockLock rows(hBits);
+    if (!data.ok() || !rows.ok()) {
+        OpenError(HWindow, "Open: Out of memory");
+        return 0;
     }
-    if (packed != 0) {
-        GlobalFree(packed);
-    }
-    return ok;
+    bmp::ReadRows(source, layout, span, data.as<BYTE>(), rows.as<BYTE>());
+    return 1;
 }
 
 int TMainWindow::SaveBitmapFile(const char* path) {

@@ -88,6 +88,22 @@ TEST(BmpCodec, ShortColourTableIsReadAsItStandsAndPaddedWithBlack) {
     EXPECT_EQ(d.info.bmiHeader.biClrUsed, 0u);  // the table now holds all 256 entries
 }
 
+// A file that ends before its header or its colour table does is refused, as File Open
+// refuses it; one that ends in its rows is not.
+TEST(BmpCodec, FileEndingInItsHeadersIsAReadError) {
+    const std::vector<BYTE> whole = MakeFile(4, 1, {7, 8, 9, 10}, 16);
+    const std::size_t tableEnd = 14 + 40 + 4 * 16;
+    for (std::size_t size : {std::size_t(30), std::size_t(53), tableEnd - 1}) {
+        SCOPED_TRACE(size);
+        const std::vector<BYTE> cut(whole.begin(), whole.begin() + std::ptrdiff_t(size));
+        EXPECT_EQ(bmp::DecodeFile(cut).error, "Error reading file");
+    }
+    const std::vector<BYTE> rowsCut(whole.begin(), whole.begin() + std::ptrdiff_t(tableEnd + 1));
+    bmp::Decoded d = bmp::DecodeFile(rowsCut);
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.rows, (std::vector<BYTE>{7, 0, 0, 0}));
+}
+
 TEST(BmpCodec, TopDownRowsBecomeBottomUp) {
     // Two rows of stride 4, top row first in the file.
     bmp::Decoded d = bmp::DecodeFile(MakeFile(2, -2, {1, 2, 0, 0, 3, 4, 0, 0}));
