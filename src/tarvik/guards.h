@@ -6,9 +6,9 @@
 
 #include <utility>
 
-#include "system/cursor.h"
-#include "system/memory.h"
-#include "system/window.h"
+#include "system/core/memory.h"
+#include "system/gdi/cursor.h"
+#include "system/window/window.h"
 #include "tarvik/tarvikdb.h"
 
 class TWindowsObject;

@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "support/headless.h"
-#include "system/gdi.h"
-#include "system/memory.h"
+#include "system/core/memory.h"
+#include "system/gdi/gdi.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/resources.h"
 #include "tarvik/tarvik.h"
