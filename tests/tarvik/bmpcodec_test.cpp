@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -30,7 +31,8 @@ std::vector<BYTE> MakeFile(LONG width, LONG height, std::vector<BYTE> pixels, DW
         BYTE* e = file.data() + 54 + 4 * i;
         e[0] = e[1] = e[2] = static_cast<BYTE>(i);
     }
-    file.insert(file.end(), pixels.begin(), pixels.end());
+    file.resize(f.bfOffBits + pixels.size());
+    std::copy(pixels.begin(), pixels.end(), file.begin() + f.bfOffBits);
     return file;
 }
 
