@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tarvik/genpwin.h"
+#include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
 
 class TComplexWindow : public TGenericPicWindow {
@@ -86,6 +87,9 @@ class TComplexWindow : public TGenericPicWindow {
     long PictureY(long y) const { return y + (Scroller != nullptr ? Scroller->YPos : 0); }
     // Moves a device context of the client area so that it draws in picture coordinates.
     void UsePictureCoordinates(HDC dc) const;
+    bool CopyPictureForFilter(tarvik::PictureParts* parts);
+    void FilterGiveUp(const char* text);
+    bool RunFilterRows(HDC scratch, HDC screen);
     bool DrawAmplitudeImage(HDC dc);
     void PaintFilterArea(HDC dc);
     short Side() const { return short(bmpInfo->bmiHeader.biWidth); }
