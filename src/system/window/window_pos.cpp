@@ -47,31 +47,6 @@ void ExposeSubtree(Window* root, const Region& area) {
     }
 }
 
-// The pixels of area, moved by (dx, dy); the source is read before anything is written.
-void CopyScreen(const Region& target, int dx, int dy) {
-    Screen& s = sys::TheScreen();
-    std::vector<std::uint32_t> row;
-    std::vector<std::pair<RECT, std::vector<std::uint32_t>>> pieces;
-    target.forEachRect([&](const RECT& r) {
-        std::vector<std::uint32_t> px;
-        for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x) {
-                px.push_back(s.get(x - dx, y - dy));
-            }
-        }
-        pieces.emplace_back(r, std::move(px));
-    });
-    for (auto& [r, px] : pieces) {
-        std::size_t i = 0;
-        for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x) {
-                s.set(x, y, px[i++]);
-            }
-        }
-        s.markDirty(r);
-    }
-}
-
 void SaveBits(Window* w) {
     if (w->cls == nullptr || !(w->cls->wc.style & CS_SAVEBITS) || !sys::HaveScreen()) {
         return;
@@ -298,7 +273,7 @@ void Place(Window* w, const RECT& r, bool redraw, bool forceSize) {
             Region kept = before;
             kept.offset(r.left - old.left, r.top - old.top);
             kept.intersect(after);
-            CopyScreen(kept, r.left - old.left, r.top - old.top);
+            MoveScreenPixels(kept, r.left - old.left, r.top - old.top);
             Region lost = after;
             lost.subtract(kept);
             ExposeSubtree(w, lost);
