@@ -21,7 +21,9 @@
 
 #include "owl/scroller.h"
 #include "system/backends/backend.h"
+#include "system/core/region.h"
 #include "system/core/screen.h"
+#include "system/gdi/screendc.h"
 #include "system/system.h"
 #include "tarvik/bmpcodec.h"
 #include "tarvik/compwin.h"
@@ -81,8 +83,11 @@ class Program {
              h = GetWindow(GetDesktopWindow(), GW_CHILD)) {
             DestroyWindow(h);
         }
-        sys::RunUntilIdle();
         app_.reset();
+        // The main window's end posted WM_QUIT; the next program must not see it.
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
     }
     TMainWindow* frame() const { return frame_; }
 
@@ -209,16 +214,20 @@ void BM_ScrollStepOverBlit(benchmark::State& state) {
         sys::RunUntilIdle();
         step += Seconds(t0);
         t0 = Clock::now();
-        std::uint32_t* px = screen.pixels();
-        const int width = client.right - client.left;
-        for (int y = 0; y < client.bottom - line; ++y) {
-            std::memmove(px + std::size_t(origin.y + y) * screen.width() + origin.x,
-                         px + std::size_t(origin.y + y + line) * screen.width() + origin.x,
-                         std::size_t(width) * sizeof(std::uint32_t));
-        }
         HDC dc = GetDC(hwnd);
+        // The visible part of the view above the strip, each row taking the one below it.
+        sys::Region kept = sys::ScreenDCClip(dc);
+        kept.intersect(sys::Region::Rect(
+            RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom - line}));
+        std::uint32_t* px = screen.pixels();
+        const std::size_t stride = std::size_t(screen.width());
+        kept.forEachSpan([&](int y, int x0, int x1) {
+            std::memmove(px + std::size_t(y) * stride + x0,
+                         px + std::size_t(y + line) * stride + x0,
+                         std::size_t(x1 - x0) * sizeof(std::uint32_t));
+        });
         const long pos = window->Scroller->YPos;
-        SetDIBitsToDevice(dc, 0, client.bottom - line, DWORD(width), DWORD(line), 0,
+        SetDIBitsToDevice(dc, 0, client.bottom - line, DWORD(client.right), DWORD(line), 0,
                           int(2048 - pos - client.bottom), 0, 2048, rows.data(), &info,
                           DIB_RGB_COLORS);
         ReleaseDC(hwnd, dc);
@@ -228,6 +237,8 @@ void BM_ScrollStepOverBlit(benchmark::State& state) {
     state.counters["step_us"] = 1e6 * step / n;
     state.counters["blit_us"] = 1e6 * least / n;
     state.counters["ratio"] = step / least;
+    state.counters["view_w"] = client.right;
+    state.counters["view_h"] = client.bottom;
 }
 BENCHMARK(BM_ScrollStepOverBlit)->Unit(benchmark::kMicrosecond);
 
