@@ -235,6 +235,24 @@ void PaintFrame(Window* w) {
     ReleaseDC(h, dc);
 }
 
+void PaintActivation(Window* w) {
+    if (w == Desktop() || !IsShown(w)) {
+        return;
+    }
+    if (w->shape == Shape::Iconic) {
+        PaintFrame(w);
+        return;
+    }
+    HDC dc = GetWindowDC(w->hwnd);
+    if (dc == nullptr) {
+        return;
+    }
+    // Only the border and the caption show whether the window is active.
+    DrawBorder(w, dc);
+    DrawCaption(w, dc);
+    ReleaseDC(w->hwnd, dc);
+}
+
 void PaintThumbMove(Window* w, int bar, const BarLayout& before) {
     if (!IsShown(w) || w->shape == Shape::Iconic || !BarVisible(w, bar)) {
         return;

@@ -121,6 +121,8 @@ struct BarLayout {
     bool hasThumb = false;
 };
 BarLayout LayoutBar(const Window* w, int bar);
+// Repaints what of the frame shows whether the window is active (its border and caption).
+void PaintActivation(Window* w);
 // Repaints the part of a scroll bar its thumb left and the part it moved to (before: the
 // bar's layout before its position changed).
 void PaintThumbMove(Window* w, int bar, const BarLayout& before);

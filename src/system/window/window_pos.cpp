@@ -2,6 +2,7 @@
 // windows, the visible regions and what a change uncovers.
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "system/core/screen.h"
 #include "system/window/window.h"
@@ -54,25 +55,26 @@ void SaveBits(Window* w) {
     Region r = Region::Rect(WindowRectOnScreen(w));
     r.intersect(ScreenRegion());
     w->savedRect = r.bounds();
-    w->savedBits.clear();
+    const Screen& s = sys::TheScreen();
+    const int width = Width(w->savedRect);
+    w->savedBits.resize(std::size_t(width) * Height(w->savedRect));
     for (int y = w->savedRect.top; y < w->savedRect.bottom; ++y) {
-        for (int x = w->savedRect.left; x < w->savedRect.right; ++x) {
-            w->savedBits.push_back(sys::TheScreen().get(x, y));
-        }
+        std::memcpy(&w->savedBits[std::size_t(y - w->savedRect.top) * width],
+                    s.pixels() + std::size_t(y) * s.width() + w->savedRect.left,
+                    std::size_t(width) * sizeof(std::uint32_t));
     }
     w->haveSavedBits = true;
 }
 
 // Puts back what a CS_SAVEBITS window covered, within the area it showed.
-void RestoreBits(Window* w, const Region& shown) {
+void RestoreBits(Window* w, Region shown) {
     Screen& s = sys::TheScreen();
     const RECT& r = w->savedRect;
+    shown.intersect(Region::Rect(r));
     shown.forEachSpan([&](int y, int x0, int x1) {
-        for (int x = std::max(x0, r.left); x < std::min(x1, r.right); ++x) {
-            if (y >= r.top && y < r.bottom) {
-                s.set(x, y, w->savedBits[std::size_t(y - r.top) * Width(r) + (x - r.left)]);
-            }
-        }
+        std::memcpy(s.pixels() + std::size_t(y) * s.width() + x0,
+                    &w->savedBits[std::size_t(y - r.top) * Width(r) + (x0 - r.left)],
+                    std::size_t(x1 - x0) * sizeof(std::uint32_t));
     });
     s.markDirty(shown.bounds());
     w->haveSavedBits = false;
@@ -324,9 +326,8 @@ void PaintDesktop(const Region& screenArea) {
     r.intersect(screenArea);
     Screen& s = sys::TheScreen();
     r.forEachSpan([&](int y, int x0, int x1) {
-        for (int x = x0; x < x1; ++x) {
-            s.set(x, y, kDesktopColor);
-        }
+        std::uint32_t* row = s.pixels() + std::size_t(y) * s.width();
+        std::fill(row + x0, row + x1, kDesktopColor);
     });
     s.markDirty(r.bounds());
 }
