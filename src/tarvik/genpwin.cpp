@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "system/window/metrics.h"
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "system/core/keys.h"
+#include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
