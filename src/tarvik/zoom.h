@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "system/core/bmptypes.h"
 #include "system/core/wintypes.h"
 
 namespace tarvik {
