@@ -2,6 +2,7 @@
 // large spectrum opens, marks painted at other zooms, and the help test of the View commands.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "tarvik/zoom.h"
@@ -99,6 +100,18 @@ std::string Caption(const ProgramRun& run, const std::string& start, std::size_t
     return l.substr(8, l.find('"', 8) - 8);
 }
 
+// The four numbers after `after` in the first `windows` line of the window whose caption
+// starts with start: its outer or its client rectangle.
+std::array<int, 4> Rect(const ProgramRun& run, const std::string& start, const std::string& after) {
+    std::array<int, 4> r{};
+    const std::vector<std::string> lines = LinesStarting(run, "window \"" + start);
+    if (!lines.empty()) {
+        std::istringstream words(lines[0].substr(lines[0].rfind(after) + after.size()));
+        words >> r[0] >> r[1] >> r[2] >> r[3];
+    }
+    return r;
+}
+
 TEST_F(ZoomTest, KeysAndMenuStepTheZoomAndTheCaptionShowsIt) {
     WriteGreyBmp(Path("p.bmp"), 64, 32, [](int x, int y) { return x * 4 + y; });
     struct Step {
@@ -139,11 +152,8 @@ TEST_F(ZoomTest, ZoomedPicturePixels) {
     auto grey = [](int x, int y) { return (x * 7 + y * 3) & 0xFF; };
     WriteGreyBmp(Path("p.bmp"), 16, 16, grey);
     ProgramRun run = Run("windows\n", "p.bmp");
-    const std::vector<std::string> lines = LinesStarting(run, "window \"Bmp:");
-    ASSERT_EQ(lines.size(), 1u);
-    std::istringstream words(lines[0].substr(lines[0].rfind('"') + 1));
-    int x = 0, y = 0, w = 0, h = 0;
-    words >> x >> y >> w >> h;
+    const auto [x, y, w, h] = Rect(run, "Bmp:", "\"");
+    ASSERT_GT(w, 0);
     const std::string enlarge = "drag " + std::to_string(x + w - 1) + " " +
                                 std::to_string(y + h - 1) + " " + std::to_string(x + w + 199) +
                                 " " + std::to_string(y + h + 199) + "\n";
@@ -172,11 +182,8 @@ TEST_F(ZoomTest, ZoomedPicturePixels) {
 TEST_F(ZoomTest, LargeCentredSpectrumOpensWithItsCentreInView) {
     WriteGreyBmp(Path("flat.bmp"), 1024, 1024, [](int, int) { return 100; });
     ProgramRun run = Run("menu \"Transform>FFT\"\nwindows\n", "flat.bmp");
-    const std::vector<std::string> lines = LinesStarting(run, "window \"Complex:");
-    ASSERT_EQ(lines.size(), 1u);
-    std::istringstream words(lines[0].substr(lines[0].find("client") + 6));
-    int cx = 0, cy = 0, cw = 0, ch = 0;
-    words >> cx >> cy >> cw >> ch;
+    const auto [cx, cy, cw, ch] = Rect(run, "Complex:", "client");
+    ASSERT_GT(ch, 0);
     ASSERT_LT(ch, 1024);
     const int x = 512 - std::max(0, 512 - cw / 2), y = 512 - std::max(0, 512 - ch / 2);
     run = Run("menu \"Transform>FFT\"\npixel " + std::to_string(x) + " " + std::to_string(y) +
