@@ -63,6 +63,14 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{};  // relative to the parent's client origin
+    // The visible regions (client area, whole window) as of a layout generation; any change of
+    // the window tree, a rectangle, a style or the screen makes a new generation.
+    struct VisibleCache {
+        std::uint64_t layout = 0;  // 0: not computed
+        int screenWidth = 0;
+        int screenHeight = 0;
+        Region region;
+    } visible[2];
     std::string text;
     std::intptr_t id = 0;  // control id of a child, menu of a top-level window
     HINSTANCE instance = nullptr;

@@ -352,11 +352,9 @@ using namespace sys::win;
 
 namespace sys {
 
-Region VisibleRegion(HWND hwnd, bool wholeWindow) {
-    Window* w = Find(hwnd);
-    if (w == nullptr || !IsShown(w)) {
-        return Region();
-    }
+namespace {
+
+Region ComputeVisibleRegion(Window* w, bool wholeWindow) {
     Region rgn = Region::Rect(wholeWindow ? WindowRectOnScreen(w) : ClientRectOnScreen(w));
     rgn.intersect(ScreenRegion());
     if (w == Desktop()) {
@@ -388,6 +386,26 @@ Region VisibleRegion(HWND hwnd, bool wholeWindow) {
         }
     }
     return rgn;
+}
+
+}  // namespace
+
+Region VisibleRegion(HWND hwnd, bool wholeWindow) {
+    Window* w = Find(hwnd);
+    if (w == nullptr || !IsShown(w)) {
+        return Region();
+    }
+    const int width = sys::HaveScreen() ? sys::TheScreen().width() : 0;
+    const int height = sys::HaveScreen() ? sys::TheScreen().height() : 0;
+    Window::VisibleCache& c = w->visible[wholeWindow ? 1 : 0];
+    const std::uint64_t layout = LayoutGeneration();
+    if (c.layout != layout || c.screenWidth != width || c.screenHeight != height) {
+        c.region = ComputeVisibleRegion(w, wholeWindow);
+        c.layout = layout;
+        c.screenWidth = width;
+        c.screenHeight = height;
+    }
+    return c.region;
 }
 
 void SetFollowsScreen(HWND hwnd, bool follows) {
