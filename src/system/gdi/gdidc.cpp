@@ -23,6 +23,25 @@ std::unordered_map<std::uintptr_t, std::unique_ptr<DC>>& Contexts() {
     return contexts;
 }
 
+// The context found last: drawing calls come in runs on one context, which then costs a
+// comparison instead of a hash lookup.
+struct LastContext {
+    std::uintptr_t handle = 0;
+    DC* dc = nullptr;
+};
+LastContext& Last() {
+    static LastContext last;
+    return last;
+}
+
+void EraseDC(HDC dc) {
+    const auto h = reinterpret_cast<std::uintptr_t>(dc);
+    if (Last().handle == h) {
+        Last() = LastContext{};
+    }
+    Contexts().erase(h);
+}
+
 // Memory contexts the test seam still makes fail.
 int failingMemoryDCs = 0;
 
@@ -161,8 +180,17 @@ int ClipKind(const Region& r) {
 }  // namespace
 
 DC* FindDC(HDC dc) {
-    auto it = Contexts().find(reinterpret_cast<std::uintptr_t>(dc));
-    return it == Contexts().end() ? nullptr : it->second.get();
+    const auto h = reinterpret_cast<std::uintptr_t>(dc);
+    LastContext& last = Last();
+    if (h == last.handle && h != 0) {
+        return last.dc;
+    }
+    auto it = Contexts().find(h);
+    if (it == Contexts().end()) {
+        return nullptr;
+    }
+    last = LastContext{h, it->second.get()};
+    return last.dc;
 }
 
 Target TargetOf(DC& dc) {
@@ -191,7 +219,7 @@ void FreeScreenDC(HDC dc) {
     assert((!d || d->type == DC::Type::Screen) &&
            "FreeScreenDC: that is a memory context; free it with DeleteDC");
     if (d) {
-        Contexts().erase(reinterpret_cast<std::uintptr_t>(dc));
+        EraseDC(dc);
     }
 }
 
@@ -254,7 +282,7 @@ BOOL DeleteDC(HDC dc) {
     for (const State& s : d->saved) {
         Select(Find<Bitmap>(s.bitmap, Kind::Bitmap), -1);
     }
-    Contexts().erase(reinterpret_cast<std::uintptr_t>(dc));
+    EraseDC(dc);
     return TRUE;
 }
 
