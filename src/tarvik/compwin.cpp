@@ -1,11 +1,13 @@
 #include "tarvik/compwin.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
+#include "tarvik/readout.h"
 #include "tarvik/resources.h"
 #include "tarvik/spectrum.h"
 #include "tarvik/tarvikdb.h"
@@ -54,7 +56,8 @@ DEFINE_RESPONSE_TABLE(TComplexWindow, TGenericPicWindow,
                       owl::Respond<&TComplexWindow::WMLButtonDown>(WM_LBUTTONDOWN),
                       owl::Respond<&TComplexWindow::WMLButtonUp>(WM_LBUTTONUP),
                       owl::Respond<&TComplexWindow::WMRButtonDown>(WM_RBUTTONDOWN),
-                      owl::Respond<&TComplexWindow::WMMouseMove>(WM_MOUSEMOVE));
+                      owl::Respond<&TComplexWindow::WMMouseMove>(WM_MOUSEMOVE),
+                      owl::Respond<&TComplexWindow::WMPreviewReady>(PM_PREVIEWREADY));
 
 TComplexWindow::TComplexWindow(TWindowsObject* parent, const char* name, HGLOBAL complex,
                                BITMAPINFO* info, HGLOBAL bits)
@@ -66,6 +69,7 @@ TComplexWindow::TComplexWindow(TWindowsObject* parent, const char* name, HGLOBAL
 }
 
 TComplexWindow::~TComplexWindow() {
+    ClosePreview();
     FreeMarksSurface();
     if (hComplex != 0) {
         GlobalFree(hComplex);
@@ -217,6 +221,49 @@ const BYTE* TComplexWindow::ZoomOverlay() {
         }
     }
     return overlay.data();
+}
+
+std::string TComplexWindow::ReadoutAt(POINT p, BYTE grey) {
+    const int w = Side();
+    const int h = int(bmpInfo->bmiHeader.biHeight);
+    tarvik::BlockLock samples(hComplex);
+    if (!samples.ok()) {
+        return "";
+    }
+    const prcomplex z = samples.as<const prcomplex>()[tarvik::SampleIndex(p.x, p.y, w, h)];
+    return tarvik::SpectrumReadout(tarvik::FrequencyAt(p.x, p.y, w, h, bCentered != 0), grey, z);
+}
+
+std::string TComplexWindow::RadiiReadout() {
+    const int w = Side();
+    const int h = int(bmpInfo->bmiHeader.biHeight);
+    std::string text = tarvik::RadiusReadout(nRadius1, w);
+    if (nRadius2 >= 0) {
+        text += "; " + tarvik::RadiusReadout(nRadius2, w);
+    }
+    tarvik::BlockLock samples(hComplex);
+    if (samples.ok()) {
+        char share[64];
+        std::snprintf(share, sizeof share, "; energy in red %.2f%%",
+                      100.0 * tarvik::EnergyShare(samples.as<const prcomplex>(), w, h,
+                                                  nFilterType, nRadius1, nRadius2));
+        text += share;
+    }
+    return text;
+}
+
+void TComplexWindow::RadiiChanged(HWND readoutLine) {
+    UpdatePreview();
+    if (!bStatusBar) {
+        return;
+    }
+    const std::string text = RadiiReadout();
+    if (readoutLine != nullptr) {
+        SetWindowText(readoutLine, text.c_str());
+    }
+    if (TMainWindow* frame = Frame(Parent)) {
+        frame->SetStatusText(text);
+    }
 }
 
 void TComplexWindow::ZoomChanged() {
@@ -621,5 +668,143 @@ void TComplexWindow::ExecuteFilter(HDC scratch) {
         nFilterType == tarvik::kButterworthLow || nFilterType == tarvik::kButterworthHigh;
     bNeedsUpdate = butterworth;
     bRescale = butterworth;
+    InvalidateRect(HWindow, nullptr, FALSE);
+}
+
+// ---- The live preview ---------------------------------------------------------------------
+
+bool TComplexWindow::OpenPreview() {
+    if (pPreview != nullptr) {
+        return true;
+    }
+    TMainWindow* frame = Frame(Parent);
+    if (frame == nullptr || frame->ClientWnd == nullptr) {
+        return false;
+    }
+    tarvik::PictureParts parts;
+    parts.info = MakeDuplicateBMPInfo(bmpInfo);
+    parts.bits = parts.info != nullptr
+                     ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                   PictureBlockBytes(bmpInfo->bmiHeader.biSizeImage))
+                     : 0;
+    if (parts.bits == 0) {
+        MessageBox(HWindow, "Preview: Not enough memory for the preview picture", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return false;
+    }
+    auto* preview = new (std::nothrow) TPreviewWindow(frame, this, parts.info, parts.bits);
+    if (preview == nullptr) {
+        MessageBox(HWindow, "Preview: Not enough memory for the preview window", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return false;
+    }
+    parts.Release();
+    // Beside this window, where the dialog below it leaves the preview in view.
+    RECT r;
+    GetWindowRect(HWindow, &r);
+    POINT corner{r.right, r.top};
+    ScreenToClient(frame->ClientWnd->HWindow, &corner);
+    preview->Attr.X = corner.x;
+    preview->Attr.Y = corner.y;
+    if (GetApplication()->MakeWindow(preview) == nullptr) {
+        return false;  // the application said so and deleted it
+    }
+    // The spectrum stays the active window: the dialog works on it.
+    SendMessage(frame->ClientWnd->HWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(HWindow), 0);
+    pPreview = preview;
+    if (!previewRunner) {
+        HWND self = HWindow;
+        previewRunner = std::make_unique<tarvik::PreviewRunner>([self](unsigned generation) {
+            PostMessageFromThread(self, PM_PREVIEWREADY, generation, 0);
+        });
+    }
+    ExpectThreadPosts(1);
+    return true;
+}
+
+void TComplexWindow::UpdatePreview() {
+    const bool geometric =
+        nFilterType >= tarvik::kLowpass && nFilterType <= tarvik::kButterworthHigh;
+    if (!bLivePreview || !bShowFilter || !geometric || !OpenPreview()) {
+        return;
+    }
+    tarvik::PreviewJob job;
+    job.w = Side();
+    job.h = int(bmpInfo->bmiHeader.biHeight);
+    job.centred = bShiftCenter != 0;  // what the filtered window and its IFFT will use
+    job.kind = nFilterType;
+    job.r1 = nRadius1;
+    job.r2 = nRadius2;
+    {
+        tarvik::BlockLock samples(hComplex);
+        if (!samples.ok()) {
+            return;
+        }
+        const auto* first = samples.as<const prcomplex>();
+        try {
+            job.samples.assign(first, first + std::size_t(job.w) * std::size_t(job.h));
+        } catch (const std::bad_alloc&) {
+            MessageBox(HWindow, "Preview: Not enough memory to copy the spectrum", kErrorCaption,
+                       MB_ICONEXCLAMATION);
+            return;
+        }
+    }
+    previewRunner->Start(std::move(job));
+}
+
+void TComplexWindow::WMPreviewReady(TMessage& msg) {
+    ShowPreviewResult(unsigned(msg.WParam));
+}
+
+void TComplexWindow::ShowPreviewResult(unsigned generation) {
+    std::vector<BYTE> pixels;
+    if (pPreview != nullptr && previewRunner && previewRunner->Take(generation, &pixels)) {
+        pPreview->ShowPixels(pixels);
+    }
+}
+
+void TComplexWindow::SettlePreview() {
+    if (previewRunner) {
+        previewRunner->Finish();
+        ShowPreviewResult(0);
+        if (pPreview != nullptr) {
+            UpdateWindow(pPreview->HWindow);
+        }
+    }
+}
+
+void TComplexWindow::ClosePreview() {
+    if (previewRunner) {
+        previewRunner->Stop();
+    }
+    if (pPreview != nullptr) {
+        TPreviewWindow* preview = pPreview;
+        pPreview = nullptr;
+        preview->pSource = nullptr;
+        ExpectThreadPosts(-1);
+        preview->CloseWindow();
+    }
+}
+
+TPreviewWindow::TPreviewWindow(TWindowsObject* parent, TComplexWindow* source, BITMAPINFO* info,
+                               HGLOBAL bits)
+    : TGenericPicWindow(parent, source->szName, info, bits, 1), pSource(source) {
+    SetCaptionText(std::string("Preview: ") + source->szName);
+}
+
+TPreviewWindow::~TPreviewWindow() {
+    if (pSource != nullptr && pSource->pPreview == this) {
+        pSource->pPreview = nullptr;
+        ExpectThreadPosts(-1);
+    }
+}
+
+void TPreviewWindow::ShowPixels(const std::vector<BYTE>& pixels) {
+    tarvik::BlockLock block(hBits);
+    if (!block.ok()) {
+        return;
+    }
+    std::memcpy(block.as<BYTE>(), pixels.data(),
+                std::min<std::size_t>(pixels.size(), bmpInfo->bmiHeader.biSizeImage));
     InvalidateRect(HWindow, nullptr, FALSE);
 }

@@ -134,6 +134,7 @@ void TComplexWindow::WMMouseMove(TMessage& msg) {
     if (bDrawing) {
         DrawFreehand(msg);
     }
+    ShowReadout(POINT{short(msg.LP.Lo), short(msg.LP.Hi)});
 }
 
 void TComplexWindow::WMLButtonUp(TMessage&) {

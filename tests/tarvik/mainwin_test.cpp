@@ -49,6 +49,8 @@ const MenuLine kStartMenu[] = {
     {721, "View>Zoom out", false},
     {722, "View>Actual size", false},
     {723, "View>Fit", false},
+    {724, "View>Status bar", true},
+    {725, "View>Live preview", true},
     {24336, "Window>Tile", true},
     {24337, "Window>Cascade", true},
     {24335, "Window>Arrange icons", true},
