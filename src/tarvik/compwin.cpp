@@ -245,8 +245,8 @@ std::string TComplexWindow::RadiiReadout() {
     if (samples.ok()) {
         char share[64];
         std::snprintf(share, sizeof share, "; energy in red %.2f%%",
-                      100.0 * tarvik::EnergyShare(samples.as<const prcomplex>(), w, h,
-                                                  nFilterType, nRadius1, nRadius2));
+                      100.0 * tarvik::EnergyShare(samples.as<const prcomplex>(), w, h, nFilterType,
+                                                  nRadius1, nRadius2));
         text += share;
     }
     return text;

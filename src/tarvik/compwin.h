@@ -149,8 +149,7 @@ class TComplexWindow : public TGenericPicWindow {
 // owned by the frame like every child, closed by its spectrum window when the dialog ends.
 class TPreviewWindow : public TGenericPicWindow {
   public:
-    TPreviewWindow(TWindowsObject* parent, TComplexWindow* source, BITMAPINFO* info,
-                   HGLOBAL hBits);
+    TPreviewWindow(TWindowsObject* parent, TComplexWindow* source, BITMAPINFO* info, HGLOBAL hBits);
     ~TPreviewWindow() override;
     LPCSTR GetClassName() override { return "Tarvik:PreviewWindow"; }
     // Copies pixel rows of the picture's layout into the picture and repaints.

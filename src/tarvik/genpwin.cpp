@@ -39,8 +39,7 @@ void BaseName(const char* name, char* out, std::size_t size) {
 
 }  // namespace
 
-DEFINE_RESPONSE_TABLE(TGenericPicWindow, TWindow,
-                      owl::Respond<&TGenericPicWindow::WMSize>(WM_SIZE),
+DEFINE_RESPONSE_TABLE(TGenericPicWindow, TWindow, owl::Respond<&TGenericPicWindow::WMSize>(WM_SIZE),
                       owl::Respond<&TGenericPicWindow::WMReadoutMove>(WM_MOUSEMOVE));
 
 void TGenericPicWindow::WMReadoutMove(TMessage& msg) {
@@ -59,8 +58,8 @@ void TGenericPicWindow::ShowReadout(POINT client) {
         frame->SetStatusText("");
         return;
     }
-    const BYTE grey = hpPixel[DWORD(h.biHeight - 1 - p.y) * DWORD(PixelStride(short(h.biWidth))) +
-                              DWORD(p.x)];
+    const BYTE grey =
+        hpPixel[DWORD(h.biHeight - 1 - p.y) * DWORD(PixelStride(short(h.biWidth))) + DWORD(p.x)];
     UnlockBMP();
     frame->SetStatusText(ReadoutAt(p, grey));
 }
@@ -209,8 +208,8 @@ void TGenericPicWindow::PaintZoomed(HDC dc, const PAINTSTRUCT& ps) {
 void TGenericPicWindow::FitToFrame() {
     RECT frame{};
     // The children's area: the frame's client area less its status line.
-    TWindowsObject* area = Parent != nullptr && Parent->GetClient() != nullptr ? Parent->GetClient()
-                                                                              : Parent;
+    TWindowsObject* area =
+        Parent != nullptr && Parent->GetClient() != nullptr ? Parent->GetClient() : Parent;
     if (area != nullptr && area->HWindow != nullptr) {
         GetClientRect(area->HWindow, &frame);
     }

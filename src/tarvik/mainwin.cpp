@@ -4,8 +4,8 @@
 #include <new>
 
 #include "system/core/keys.h"
-#include "system/window/metrics.h"
 #include "system/driver/driver.h"
+#include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
@@ -567,8 +567,7 @@ DEFINE_RESPONSE_TABLE(TMainWindow, TMDIFrame,
                       owl::Respond<&TMainWindow::CMViewActualSize>(CM_FIRST + CM_VIEWACTUALSIZE),
                       owl::Respond<&TMainWindow::CMViewFit>(CM_FIRST + CM_VIEWFIT),
                       owl::Respond<&TMainWindow::CMViewStatusBar>(CM_FIRST + CM_VIEWSTATUSBAR),
-                      owl::Respond<&TMainWindow::CMViewLivePreview>(CM_FIRST +
-                                                                     CM_VIEWLIVEPREVIEW),
+                      owl::Respond<&TMainWindow::CMViewLivePreview>(CM_FIRST + CM_VIEWLIVEPREVIEW),
                       owl::Respond<&TMainWindow::WMSize>(WM_SIZE),
                       owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
                       owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT))

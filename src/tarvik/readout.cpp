@@ -42,8 +42,7 @@ Frequency FrequencyAt(int x, int y, int w, int h, bool centred) {
 }
 
 std::string PictureReadout(int x, int y, int grey) {
-    return "x " + std::to_string(x) + "  y " + std::to_string(y) + "  grey " +
-           std::to_string(grey);
+    return "x " + std::to_string(x) + "  y " + std::to_string(y) + "  grey " + std::to_string(grey);
 }
 
 std::string SpectrumReadout(const Frequency& f, int grey, const prcomplex& z) {

@@ -17,10 +17,10 @@ namespace tarvik {
 struct Frequency {
     int u = 0;
     int v = 0;
-    double radius = 0;    // in samples: sqrt(u^2 + v^2)
-    double cycles = 0;    // per pixel: radius / w
-    double period = 0;    // in pixels: w / radius (0 at the zero frequency: none)
-    double angle = 0;     // degrees counter-clockwise from the u axis, screen up positive
+    double radius = 0;  // in samples: sqrt(u^2 + v^2)
+    double cycles = 0;  // per pixel: radius / w
+    double period = 0;  // in pixels: w / radius (0 at the zero frequency: none)
+    double angle = 0;   // degrees counter-clockwise from the u axis, screen up positive
 };
 Frequency FrequencyAt(int x, int y, int w, int h, bool centred);
 

@@ -138,19 +138,6 @@ TEST(MainWindow, ExitAsksOnlyWhilePicturesAreOpen) {
     }
 }
 
-// The output of a run cut into the parts between `echo --` lines.
-std::vector<std::vector<std::string>> Sections(const ProgramRun& run) {
-    std::vector<std::vector<std::string>> parts(1);
-    for (const std::string& line : run.lines) {
-        if (line == "--") {
-            parts.emplace_back();
-        } else {
-            parts.back().push_back(line);
-        }
-    }
-    return parts;
-}
-
 bool HelpIsOpen(const std::vector<std::string>& lines) {
     return std::any_of(lines.begin(), lines.end(), [](const std::string& w) {
         return w.rfind("window \"Help - Tarvik Help Index\"", 0) == 0;

@@ -67,10 +67,10 @@ TEST(Readout, FrequenciesOfKnownPositions) {
     };
     // A 256 x 256 spectrum.
     const Case cases[] = {
-        {128, 128, true, 0, 0, 0},      {131, 124, true, 3, -4, 53.13},
-        {0, 0, true, -128, -128, 135},  {128, 160, true, 0, 32, -90},
-        {0, 0, false, 0, 0, 0},         {3, 4, false, 3, 4, -53.13},
-        {255, 0, false, -1, 0, 180},    {128, 250, false, -128, -6, 177.32},
+        {128, 128, true, 0, 0, 0},     {131, 124, true, 3, -4, 53.13},
+        {0, 0, true, -128, -128, 135}, {128, 160, true, 0, 32, -90},
+        {0, 0, false, 0, 0, 0},        {3, 4, false, 3, 4, -53.13},
+        {255, 0, false, -1, 0, 180},   {128, 250, false, -128, -6, 177.32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (c.centred ? " c" : " u"));
@@ -124,8 +124,8 @@ TEST(Readout, EnergyShareIsWhatTheFilterRemoves) {
     struct Case {
         int kind, r1, r2;
     };
-    const Case cases[] = {{kLowpass, 5, -1},   {kLowpass, 0, -1},  {kHighpass, 7, -1},
-                          {kBandpass, 3, 9},   {kBandstop, 3, 9},  {kBandstop, 9, 3}};
+    const Case cases[] = {{kLowpass, 5, -1}, {kLowpass, 0, -1}, {kHighpass, 7, -1},
+                          {kBandpass, 3, 9}, {kBandstop, 3, 9}, {kBandstop, 9, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.r1));
         std::vector<prcomplex> filtered = samples;

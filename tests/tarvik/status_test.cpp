@@ -35,9 +35,10 @@ std::string Status(const ProgramRun& run, std::size_t nth) {
 TEST_F(StatusTest, StatusLineIsOnAtStartAndTheViewItemHidesIt) {
     WriteGreyBmp(Path("p.bmp"), 16, 16, [](int x, int y) { return x + 16 * y; });
     // The frame is 1024 x 768 with a 4-pixel frame: the last row of its client area.
-    const ProgramRun run = Run("pixel 500 763\nmenu \"View>Status bar\"\npixel 500 763\n"
-                               "menu \"View>Status bar\"\npixel 500 763\n",
-                               "p.bmp");
+    const ProgramRun run =
+        Run("pixel 500 763\nmenu \"View>Status bar\"\npixel 500 763\n"
+            "menu \"View>Status bar\"\npixel 500 763\n",
+            "p.bmp");
     const std::vector<std::string> pixels = LinesStarting(run, "pixel");
     ASSERT_EQ(pixels.size(), 3u);
     EXPECT_NE(pixels[0], pixels[1]);
@@ -47,10 +48,11 @@ TEST_F(StatusTest, StatusLineIsOnAtStartAndTheViewItemHidesIt) {
 
 TEST_F(StatusTest, ReadoutOverPicturesAndSpectra) {
     WriteGreyBmp(Path("p.bmp"), 256, 256, [](int x, int y) { return (x + y) & 0xFF; });
-    const ProgramRun run = Run("move 5 9 in \"Bmp\"\nstatus\nmenu \"Transform>FFT\"\n"
-                               "move 128 128 in \"Complex\"\nstatus\nmove 131 124 in \"Complex\"\n"
-                               "status\n",
-                               "p.bmp");
+    const ProgramRun run =
+        Run("move 5 9 in \"Bmp\"\nstatus\nmenu \"Transform>FFT\"\n"
+            "move 128 128 in \"Complex\"\nstatus\nmove 131 124 in \"Complex\"\n"
+            "status\n",
+            "p.bmp");
     EXPECT_EQ(Status(run, 0), "status \"x 5  y 9  grey 14\"");
     EXPECT_EQ(Status(run, 1).rfind("status \"u 0  v 0  r 0.00  0.0000 cycles/pixel  period -", 0),
               0u)
@@ -64,10 +66,11 @@ TEST_F(StatusTest, ReadoutOverPicturesAndSpectra) {
 
 TEST_F(StatusTest, UncentredSpectrumReadoutWrapsAround) {
     WriteGreyBmp(Path("p.bmp"), 64, 64, [](int x, int) { return x * 4; });
-    const ProgramRun run = Run("menu \"Filter>Options...\"\npress 111\npress 1\n"
-                               "menu \"Transform>FFT\"\nmove 3 4 in \"Complex\"\nstatus\n"
-                               "move 63 60 in \"Complex\"\nstatus\n",
-                               "p.bmp");
+    const ProgramRun run =
+        Run("menu \"Filter>Options...\"\npress 111\npress 1\n"
+            "menu \"Transform>FFT\"\nmove 3 4 in \"Complex\"\nstatus\n"
+            "move 63 60 in \"Complex\"\nstatus\n",
+            "p.bmp");
     EXPECT_EQ(Status(run, 0).rfind("status \"u 3  v 4  r 5.00  0.0781 cycles/pixel", 0), 0u)
         << Status(run, 0);
     EXPECT_EQ(Status(run, 1).rfind("status \"u -1  v -4  r 4.12", 0), 0u) << Status(run, 1);
@@ -77,9 +80,10 @@ TEST_F(StatusTest, UncentredSpectrumReadoutWrapsAround) {
 // following the radius.
 TEST_F(StatusTest, RadiusDialogShowsPeriodsAndTheEnergyShare) {
     WriteGreyBmp(Path("p.bmp"), 256, 256, [](int x, int y) { return (x * y) & 0xFF; });
-    const ProgramRun run = Run("menu \"Transform>FFT\"\nmenu \"Filter>Lowpass...\"\nstatus\n"
-                               "set 103 64\nstatus\ndialog\npress 2\n",
-                               "p.bmp");
+    const ProgramRun run =
+        Run("menu \"Transform>FFT\"\nmenu \"Filter>Lowpass...\"\nstatus\n"
+            "set 103 64\nstatus\ndialog\npress 2\n",
+            "p.bmp");
     EXPECT_EQ(Status(run, 0).rfind("status \"r 91: period 2.81 px, 0.3555 cycles/pixel; energy "
                                    "in red ",
                                    0),
@@ -91,8 +95,10 @@ TEST_F(StatusTest, RadiusDialogShowsPeriodsAndTheEnergyShare) {
         << second;
     // The readout's line is added below the design's controls: the dialog is taller than
     // without the status line, and as wide.
-    const ProgramRun plain = RunTarvik(dir_, "menu \"Transform>FFT\"\nmenu \"Filter>Lowpass...\"\n"
-                                       "dialog\npress 2\n", {"p.bmp"});
+    const ProgramRun plain = RunTarvik(dir_,
+                                       "menu \"Transform>FFT\"\nmenu \"Filter>Lowpass...\"\n"
+                                       "dialog\npress 2\n",
+                                       {"p.bmp"});
     auto size = [](const ProgramRun& r) {
         const std::vector<std::string> d = LinesStarting(r, "dialog \"Lowpass filter\"");
         std::array<int, 4> v{};
@@ -122,18 +128,12 @@ TEST_F(StatusTest, PreviewIsExactlyTheFilteredInverseAndClosesWithTheDialog) {
     const ProgramRun run =
         Run("menu \"Transform>FFT\"\nmenu \"Filter>Bandstop...\"\nset 101 3\nset 102 9\npreview\n"
             "windows\necho --\n" +
-                reads + "press 1\nwindows\necho --\nmenu \"Transform>IFFT\"\n"
-                        "menu \"File>Save as...\"\nset 4095 \"" +
+                reads +
+                "press 1\nwindows\necho --\nmenu \"Transform>IFFT\"\n"
+                "menu \"File>Save as...\"\nset 4095 \"" +
                 Path("result.bmp") + "\"\npress 1\n",
             "p.bmp");
-    std::vector<std::vector<std::string>> parts(1);
-    for (const std::string& line : run.lines) {
-        if (line == "--") {
-            parts.emplace_back();
-        } else {
-            parts.back().push_back(line);
-        }
-    }
+    const auto parts = Sections(run);
     ASSERT_GE(parts.size(), 2u);
     auto hasPreview = [](const std::vector<std::string>& lines) {
         for (const std::string& l : lines) {
@@ -164,9 +164,10 @@ TEST_F(StatusTest, PreviewIsExactlyTheFilteredInverseAndClosesWithTheDialog) {
 
 TEST_F(StatusTest, PreviewOffOpensNoPreviewWindow) {
     WriteGreyBmp(Path("p.bmp"), 32, 32, [](int x, int) { return x; });
-    const ProgramRun run = Run("menu \"View>Live preview\"\nmenu \"Transform>FFT\"\n"
-                               "menu \"Filter>Lowpass...\"\npreview\nwindows\npress 2\n",
-                               "p.bmp");
+    const ProgramRun run =
+        Run("menu \"View>Live preview\"\nmenu \"Transform>FFT\"\n"
+            "menu \"Filter>Lowpass...\"\npreview\nwindows\npress 2\n",
+            "p.bmp");
     EXPECT_TRUE(LinesStarting(run, "window \"Preview:").empty());
 }
 

@@ -129,6 +129,19 @@ inline std::vector<std::string> LinesStarting(const ProgramRun& run, const std::
     return found;
 }
 
+// The output of a run cut into the parts between `echo --` lines.
+inline std::vector<std::vector<std::string>> Sections(const ProgramRun& run) {
+    std::vector<std::vector<std::string>> parts(1);
+    for (const std::string& line : run.lines) {
+        if (line == "--") {
+            parts.emplace_back();
+        } else {
+            parts.back().push_back(line);
+        }
+    }
+    return parts;
+}
+
 // A grey 8-bit picture of width x height whose pixel at storage offset i is pattern(i), with a
 // grey colour table; the rows' padding bytes get the pattern too.
 inline BITMAPINFO GreyInfo(LONG width, LONG height) {

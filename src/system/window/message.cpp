@@ -2,9 +2,9 @@
 // dialog's poll needs), translating key downs into characters, dispatching, the keyboard
 // state and the clock.
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <chrono>
-#include <atomic>
 #include <deque>
 #include <mutex>
 #include <vector>
