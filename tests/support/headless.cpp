@@ -37,6 +37,7 @@ void ClearQueues() {
 void HeadlessTest::SetUp() {
     MakeScreen(kScreenWidth, kScreenHeight);
     sys::SetBackend(sys::CreateHeadlessBackend());
+    sys::SetFrameClock(nullptr);
     ClearQueues();
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }

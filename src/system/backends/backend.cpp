@@ -1,6 +1,7 @@
 #include "system/backends/backend.h"
 
 #include <cassert>
+#include <chrono>
 
 namespace sys {
 
@@ -8,6 +9,27 @@ namespace {
 std::unique_ptr<Backend>& Current() {
     static std::unique_ptr<Backend> backend;
     return backend;
+}
+
+std::uint64_t WallClockMs() {
+    using namespace std::chrono;
+    return std::uint64_t(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+struct Pacing {
+    FrameClock clock = &WallClockMs;
+    std::uint64_t lastFrame = 0;
+    bool shownOnce = false;
+};
+
+Pacing& Pace() {
+    static Pacing pacing;
+    return pacing;
+}
+
+bool Empty(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
 }
 }  // namespace
 
@@ -24,13 +46,30 @@ void SetBackend(std::unique_ptr<Backend> backend) {
 }
 
 void PresentScreen() {
-    if (!HaveScreen()) {
+    if (!HaveScreen() || Empty(TheScreen().dirty())) {
         return;
     }
     RECT changed = TheScreen().takeDirty();
-    if (changed.left < changed.right && changed.top < changed.bottom) {
-        TheBackend().Present(TheScreen(), changed);
+    TheBackend().Present(TheScreen(), changed);
+    Pace().lastFrame = Pace().clock();
+    Pace().shownOnce = true;
+}
+
+void PresentIfDue() {
+    if (!HaveScreen() || Empty(TheScreen().dirty())) {
+        return;
     }
+    // Reading the clock costs a little; it is read only when there is something to show.
+    Pacing& p = Pace();
+    if (p.shownOnce && p.clock() - p.lastFrame < std::uint64_t(kBusyFrameMs)) {
+        return;
+    }
+    PresentScreen();
+}
+
+void SetFrameClock(FrameClock clock) {
+    Pace().clock = clock != nullptr ? clock : &WallClockMs;
+    Pace().shownOnce = false;
 }
 
 }  // namespace sys

@@ -55,8 +55,23 @@ std::unique_ptr<Backend> CreateHeadlessBackend();
 // Defined in the SDL library, which only the program links: null when there is no display.
 std::unique_ptr<Backend> CreateSdlBackend(int scale);
 
-// Shows what changed on the screen now (called before waiting, and now and then during long
-// operations so progress is visible).
+// Longest time, in milliseconds of wall time, that a change to the screen waits before it is
+// shown while the program is busy. It is also the shortest time between two frames shown
+// while busy: 50 frames a second, no faster than a display shows them, so that a long
+// operation spends its time working rather than presenting.
+constexpr int kBusyFrameMs = 20;
+
+// Shows what changed on the screen now, if anything did (the message queue calls it before the
+// program waits for input).
 void PresentScreen();
+// Shows what changed if the last frame is kBusyFrameMs old or more; does nothing when nothing
+// changed. Every look at the message queue calls it (PeekMessage, GetMessage, the progress
+// dialog's Cancel poll, the menu and dialog loops), so what a busy program draws reaches the
+// display while it works.
+void PresentIfDue();
+// The clock that paces frames, in milliseconds; null gives back the steady wall clock. Tests
+// set their own to count frames without depending on how fast the machine is.
+using FrameClock = std::uint64_t (*)();
+void SetFrameClock(FrameClock clock);
 
 }  // namespace sys
