@@ -133,6 +133,7 @@ class SdlBackend final : public Backend {
     void Translate(const SDL_Event& e);
     void TranslateWindowEvent(const SDL_WindowEvent& e);
     void PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button);
+    void PostWheel(const SDL_MouseWheelEvent& w);
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
@@ -191,6 +192,24 @@ void SdlBackend::PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button) {
     PostInput(e);
 }
 
+// Vertical notches only; SDL counts them away from the user, as the record does, unless the
+// system reverses the wheel.
+void SdlBackend::PostWheel(const SDL_MouseWheelEvent& w) {
+    int notches = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+    if (notches == 0) {
+        return;
+    }
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    const Screen& screen = TheScreen();
+    InputEvent e;
+    e.kind = InputEvent::Kind::Wheel;
+    e.x = std::clamp(x / scale_, 0, screen.width() - 1);
+    e.y = std::clamp(y / scale_, 0, screen.height() - 1);
+    e.notches = notches;
+    PostInput(e);
+}
+
 void SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& w) {
     InputEvent e;
     if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -227,6 +246,9 @@ void SdlBackend::Translate(const SDL_Event& ev) {
             if (e.vk) {
                 PostInput(e);
             }
+            break;
+        case SDL_MOUSEWHEEL:
+            PostWheel(ev.wheel);
             break;
         case SDL_TEXTINPUT:
             PostText(ev.text.text);
