@@ -1,5 +1,6 @@
 #include "system/backends/backend.h"
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 
@@ -19,7 +20,8 @@ std::uint64_t WallClockMs() {
 
 struct Pacing {
     FrameClock clock = &WallClockMs;
-    std::uint64_t lastFrame = 0;
+    std::uint64_t lastFrame = 0;  // when the last frame was shown
+    std::uint64_t lastCost = 0;   // how long showing it took
     bool shownOnce = false;
 };
 
@@ -49,10 +51,13 @@ void PresentScreen() {
     if (!HaveScreen() || Empty(TheScreen().dirty())) {
         return;
     }
+    Pacing& p = Pace();
     RECT changed = TheScreen().takeDirty();
+    const std::uint64_t start = p.clock();
     TheBackend().Present(TheScreen(), changed);
-    Pace().lastFrame = Pace().clock();
-    Pace().shownOnce = true;
+    p.lastFrame = p.clock();
+    p.lastCost = p.lastFrame - start;
+    p.shownOnce = true;
 }
 
 void PresentIfDue() {
@@ -61,7 +66,9 @@ void PresentIfDue() {
     }
     // Reading the clock costs a little; it is read only when there is something to show.
     Pacing& p = Pace();
-    if (p.shownOnce && p.clock() - p.lastFrame < std::uint64_t(kBusyFrameMs)) {
+    const std::uint64_t interval =
+        std::max(std::uint64_t(kBusyFrameMs), p.lastCost * kBusyWorkPerPresent);
+    if (p.shownOnce && p.clock() - p.lastFrame < interval) {
         return;
     }
     PresentScreen();

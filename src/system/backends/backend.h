@@ -56,15 +56,20 @@ std::unique_ptr<Backend> CreateHeadlessBackend();
 std::unique_ptr<Backend> CreateSdlBackend(int scale);
 
 // Longest time, in milliseconds of wall time, that a change to the screen waits before it is
-// shown while the program is busy. It is also the shortest time between two frames shown
-// while busy: 50 frames a second, no faster than a display shows them, so that a long
-// operation spends its time working rather than presenting.
+// shown while the program is busy, when the display takes frames quickly. It is also the
+// shortest time between two frames shown while busy: 50 frames a second, no faster than a
+// display shows them.
 constexpr int kBusyFrameMs = 20;
+// While busy, at least this many times as much wall time goes to the work as to showing it:
+// a display slow to take a frame (a remote or overloaded X server) gets frames further apart
+// than kBusyFrameMs, so that a long operation is never much slower for being shown.
+constexpr int kBusyWorkPerPresent = 25;
 
 // Shows what changed on the screen now, if anything did (the message queue calls it before the
 // program waits for input).
 void PresentScreen();
-// Shows what changed if the last frame is kBusyFrameMs old or more; does nothing when nothing
+// Shows what changed if the last frame is kBusyFrameMs old or more (or kBusyWorkPerPresent
+// times as old as that frame took to show, if that is longer); does nothing when nothing
 // changed. Every look at the message queue calls it (PeekMessage, GetMessage, the progress
 // dialog's Cancel poll, the menu and dialog loops), so what a busy program draws reaches the
 // display while it works.

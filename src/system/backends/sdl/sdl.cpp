@@ -1,6 +1,11 @@
 // The SDL2 back-end: a resizable host window whose inside is the screen, each screen pixel
 // shown as scale x scale host pixels. SDL's events become raw input records; the window
 // manager does the rest. This is the only file that includes SDL.
+//
+// The screen reaches the host through the window's own surface: a present copies only the
+// changed rectangle into it and sends only that rectangle to the display, so the frames of a
+// busy program (a progress bar growing) cost little more than the pixels that changed. (A
+// renderer would send and swap the whole window for every frame.)
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,7 +22,7 @@ namespace sys {
 namespace {
 
 // The screen's pixels are 0x00RRGGBB words, which is SDL's RGB888 (X8R8G8B8) format.
-constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_RGB888;
+constexpr Uint32 kScreenFormat = SDL_PIXELFORMAT_RGB888;
 
 struct KeyMap {
     SDL_Keycode key;
@@ -108,16 +113,11 @@ void PostText(const char* utf8) {
 
 class SdlBackend final : public Backend {
   public:
-    SdlBackend(SDL_Window* window, SDL_Renderer* renderer, int scale)
-        : window_(window), renderer_(renderer), scale_(scale) {}
+    SdlBackend(SDL_Window* window, int scale) : window_(window), scale_(scale) {}
     ~SdlBackend() override {
         if (cursor_) {
             SDL_FreeCursor(cursor_);
         }
-        if (texture_) {
-            SDL_DestroyTexture(texture_);
-        }
-        SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -129,54 +129,66 @@ class SdlBackend final : public Backend {
     void SetTitle(const char* title) override { SDL_SetWindowTitle(window_, title); }
 
   private:
-    bool EnsureTexture(const Screen& screen);
+    SDL_Surface* Target(const Screen& screen, SDL_Rect* area);
     void Translate(const SDL_Event& e);
     void TranslateWindowEvent(const SDL_WindowEvent& e);
     void PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button);
     void PostWheel(const SDL_MouseWheelEvent& w);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_ = nullptr;
-    int textureW_ = 0;
-    int textureH_ = 0;
+    SDL_Surface* shownOn_ = nullptr;  // the window surface last presented on
+    int shownW_ = 0;                  // the screen size last presented
+    int shownH_ = 0;
     int scale_;
     SDL_Cursor* cursor_ = nullptr;
     CursorImage shownCursor_;
     bool cursorHidden_ = false;
 };
 
-// Makes the texture match the screen's size; true when it was (re)made and so needs all of it.
-bool SdlBackend::EnsureTexture(const Screen& screen) {
-    if (texture_ && textureW_ == screen.width() && textureH_ == screen.height()) {
-        return false;
+// The window's surface, and the screen rectangle to show on it: all of the screen when the
+// surface or the screen's size changed since the last present (the margin of a host window
+// larger than the screen is then cleared to black).
+SDL_Surface* SdlBackend::Target(const Screen& screen, SDL_Rect* area) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        return nullptr;
     }
-    if (texture_) {
-        SDL_DestroyTexture(texture_);
+    if (surface != shownOn_ || shownW_ != screen.width() || shownH_ != screen.height()) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        *area = SDL_Rect{0, 0, screen.width(), screen.height()};
+        shownOn_ = surface;
+        shownW_ = screen.width();
+        shownH_ = screen.height();
     }
-    texture_ = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
-                                 screen.width(), screen.height());
-    textureW_ = screen.width();
-    textureH_ = screen.height();
-    return true;
+    return surface;
 }
 
 void SdlBackend::Present(const Screen& screen, const RECT& changed) {
     SDL_Rect area{changed.left, changed.top, changed.right - changed.left,
                   changed.bottom - changed.top};
-    if (EnsureTexture(screen)) {
-        area = SDL_Rect{0, 0, screen.width(), screen.height()};
-    }
-    if (!texture_) {
+    SDL_Surface* target = Target(screen, &area);
+    if (!target) {
         return;
     }
-    const std::uint32_t* first = screen.pixels() + std::size_t(area.y) * screen.width() + area.x;
-    SDL_UpdateTexture(texture_, &area, first, int(screen.width() * sizeof(std::uint32_t)));
-    SDL_Rect whole{0, 0, screen.width() * scale_, screen.height() * scale_};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &whole);
-    SDL_RenderPresent(renderer_);
+    // The screen's pixels as a surface of their own, without a copy.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(screen.pixels()), screen.width(), screen.height(), 32,
+        int(screen.width() * sizeof(std::uint32_t)), kScreenFormat);
+    if (!source) {
+        return;
+    }
+    SDL_Rect shown{area.x * scale_, area.y * scale_, area.w * scale_, area.h * scale_};
+    if (scale_ == 1) {
+        SDL_BlitSurface(source, &area, target, &shown);
+    } else {
+        SDL_BlitScaled(source, &area, target, &shown);
+    }
+    SDL_FreeSurface(source);
+    // Only what fits the window goes to the display.
+    SDL_Rect inside{0, 0, target->w, target->h};
+    if (SDL_IntersectRect(&shown, &inside, &shown)) {
+        SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    }
 }
 
 void SdlBackend::PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button) {
@@ -378,13 +390,11 @@ std::unique_ptr<Backend> CreateSdlBackend(int scale) {
     if (!HaveDisplay() || SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     int w = HaveScreen() ? TheScreen().width() : kDefaultScreenWidth;
     int h = HaveScreen() ? TheScreen().height() : kDefaultScreenHeight;
     SDL_Window* window = SDL_CreateWindow("Tarvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           w * scale, h * scale, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (!renderer) {
+    if (!window || !SDL_GetWindowSurface(window)) {
         std::fprintf(stderr, "tarvik: cannot open a window: %s\n", SDL_GetError());
         if (window) {
             SDL_DestroyWindow(window);
@@ -393,7 +403,7 @@ std::unique_ptr<Backend> CreateSdlBackend(int scale) {
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::make_unique<SdlBackend>(window, renderer, scale);
+    return std::make_unique<SdlBackend>(window, scale);
 }
 
 }  // namespace sys
