@@ -11,6 +11,8 @@
 
 #include "app_fixture.h"
 #include "system/backends/backend.h"
+#include "system/core/keys.h"
+#include "system/window/metrics.h"
 #include "system/core/screen.h"
 #include "system/system.h"
 #include "tarvik/miscfunc.h"

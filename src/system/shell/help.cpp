@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "system/controls/controls.h"
+#include "system/core/keys.h"
 #include "system/core/msgbox.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 namespace sys {

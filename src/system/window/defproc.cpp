@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "system/core/keys.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/window/window.h"
