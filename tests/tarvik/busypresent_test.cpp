@@ -12,9 +12,9 @@
 #include "app_fixture.h"
 #include "system/backends/backend.h"
 #include "system/core/keys.h"
-#include "system/window/metrics.h"
 #include "system/core/screen.h"
 #include "system/system.h"
+#include "system/window/metrics.h"
 #include "tarvik/miscfunc.h"
 #include "tarvik/pictwin.h"
 
@@ -225,6 +225,44 @@ TEST_F(BusyPresentTest, CancelPressedOnWhatWasShownStopsTheTransform) {
         EXPECT_EQ(TopLevelCaptioned(kFftCaption), nullptr);
         EXPECT_EQ(SpectrumWindows(), 0);
     }
+}
+
+// The host window is made smaller half-way through: the operation goes on, and when it ends
+// the frame has the new size and the whole new screen is shown.
+TEST_F(BusyPresentTest, AResizeDuringAnOperationShowsTheNewSizeWhenItEnds) {
+    bool resized = false;
+    recorder->onFrame = [&](const Frame& f) {
+        if (!resized && f.dialogShown && f.barFill > 0) {
+            resized = true;
+            sys::InputEvent e;
+            e.kind = sys::InputEvent::Kind::HostResize;
+            e.w = 600;
+            e.h = 400;
+            sys::PostInput(e);
+        }
+    };
+    SendMessage(frame->HWindow, WM_COMMAND, CM_TRANSFORMFFT, 0);
+    recorder->onFrame = nullptr;
+    ASSERT_TRUE(resized);
+    RunOk("wait\n");
+    EXPECT_EQ(SpectrumWindows(), 1) << "the resize cancelled the transform";
+    EXPECT_EQ(sys::TheScreen().width(), 600);
+    RECT r;
+    GetWindowRect(frame->HWindow, &r);
+    EXPECT_EQ(r.right - r.left, 600);
+    EXPECT_EQ(r.bottom - r.top, 400);
+    // The last frame shows every pixel of the new screen, the frame's caption drawn to its edge.
+    ASSERT_FALSE(recorder->frames.empty());
+    RECT covered{};
+    for (const Frame& f : recorder->frames) {
+        if (f.at >= recorder->frames.back().at - sys::kBusyFrameMs * 4) {
+            UnionRect(&covered, &covered, &f.area);
+        }
+    }
+    EXPECT_EQ(covered.right, 600);
+    EXPECT_EQ(covered.bottom, 400);
+    EXPECT_EQ(Pixel(600 - 60, GetSystemMetrics(SM_CYFRAME) + 2),
+              sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION)));
 }
 
 TEST_F(BusyPresentTest, NoFrameWhenNothingChanged) {

@@ -48,6 +48,34 @@ void SetBackend(std::unique_ptr<Backend> backend) {
     Current() = std::move(backend);
 }
 
+POINT HostToScreen(int hostX, int hostY, int scale, int screenWidth, int screenHeight) {
+    assert(scale >= 1 && "HostToScreen: the scale is at least 1");
+    // Division rounding down, also for a pointer left of or above the host window.
+    auto down = [scale](int v) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); };
+    return POINT{std::clamp(down(hostX), 0, std::max(0, screenWidth - 1)),
+                 std::clamp(down(hostY), 0, std::max(0, screenHeight - 1))};
+}
+
+CursorImage ScaleCursorImage(const CursorImage& image, int scale) {
+    assert(scale >= 1 && "ScaleCursorImage: the scale is at least 1");
+    assert(image.pixels.size() == std::size_t(image.width) * std::size_t(image.height) &&
+           "ScaleCursorImage: the image has width x height pixels");
+    CursorImage out;
+    out.width = image.width * scale;
+    out.height = image.height * scale;
+    out.hotX = image.hotX * scale + scale / 2;
+    out.hotY = image.hotY * scale + scale / 2;
+    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            out.pixels[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] =
+                image.pixels[std::size_t(y / scale) * std::size_t(image.width) +
+                             std::size_t(x / scale)];
+        }
+    }
+    return out;
+}
+
 void PresentScreen() {
     if (!HaveScreen() || Empty(TheScreen().dirty())) {
         return;

@@ -36,6 +36,17 @@ struct CursorImage {
     std::vector<Pixel> pixels;  // row after row
 };
 
+// Under --scale every screen pixel is scale x scale host pixels. The back-end of a real window
+// maps the host's pointer and cursor with these two, which tests check without a display.
+//
+// The screen pixel under a host pixel; a pointer beyond the screen (over the margin of a host
+// window larger than it, or outside while a button is held) is on the nearest edge pixel.
+POINT HostToScreen(int hostX, int hostY, int scale, int screenWidth, int screenHeight);
+// The cursor image as the host shows it: each pixel scale x scale host pixels, the hot spot
+// in the middle of the hot pixel's block, so the pointer's point is the hot pixel's centre as
+// the user sees it and lies inside the block of the screen pixel the program is told of.
+CursorImage ScaleCursorImage(const CursorImage& image, int scale);
+
 class Backend {
   public:
     virtual ~Backend() = default;

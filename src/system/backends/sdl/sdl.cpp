@@ -197,8 +197,9 @@ void SdlBackend::PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button) {
     const Screen& screen = TheScreen();
     InputEvent e;
     e.kind = kind;
-    e.x = std::clamp(x / scale_, 0, screen.width() - 1);
-    e.y = std::clamp(y / scale_, 0, screen.height() - 1);
+    const POINT p = HostToScreen(x, y, scale_, screen.width(), screen.height());
+    e.x = p.x;
+    e.y = p.y;
     e.button = button == SDL_BUTTON_RIGHT    ? InputEvent::Right
                : button == SDL_BUTTON_MIDDLE ? InputEvent::Middle
                                              : InputEvent::Left;
@@ -217,8 +218,9 @@ void SdlBackend::PostWheel(const SDL_MouseWheelEvent& w) {
     const Screen& screen = TheScreen();
     InputEvent e;
     e.kind = InputEvent::Kind::Wheel;
-    e.x = std::clamp(x / scale_, 0, screen.width() - 1);
-    e.y = std::clamp(y / scale_, 0, screen.height() - 1);
+    const POINT p = HostToScreen(x, y, scale_, screen.width(), screen.height());
+    e.x = p.x;
+    e.y = p.y;
     e.notches = notches;
     PostInput(e);
 }
@@ -320,8 +322,9 @@ Uint32 CursorColor(CursorImage::Pixel p, int x, int y) {
 }
 
 SDL_Cursor* MakeCursor(const CursorImage& image, int scale) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
-        0, image.width * scale, image.height * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+    const CursorImage shown = ScaleCursorImage(image, scale);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, shown.width, shown.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         return nullptr;
     }
@@ -330,12 +333,13 @@ SDL_Cursor* MakeCursor(const CursorImage& image, int scale) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
                                               std::size_t(y) * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
-            int ix = x / scale, iy = y / scale;
-            row[x] = CursorColor(image.pixels[std::size_t(iy) * image.width + ix], ix, iy);
+            // The checker of inverting pixels follows the cursor's own pixels, not the host's.
+            row[x] =
+                CursorColor(shown.pixels[std::size_t(y) * shown.width + x], x / scale, y / scale);
         }
     }
     SDL_UnlockSurface(surface);
-    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX * scale, image.hotY * scale);
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, shown.hotX, shown.hotY);
     SDL_FreeSurface(surface);
     return cursor;
 }
