@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <numeric>
 
 #include "system/backends/backend.h"
 #include "system/core/screen.h"
@@ -68,21 +69,17 @@ std::unique_ptr<sys::Backend> BackendFor(Shown shown) {
 }
 
 TPictureWindow* OpenPicture(TMainWindow* frame) {
+    // An 8-bit grey picture of kSide x kSide: a ramp of every grey level, repeated along rows.
     auto* info = new BITMAPINFO{};
-    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info->bmiHeader.biWidth = kSide;
-    info->bmiHeader.biHeight = kSide;
-    info->bmiHeader.biPlanes = 1;
-    info->bmiHeader.biBitCount = 8;
-    info->bmiHeader.biSizeImage = kSide * kSide;
-    for (int i = 0; i < 256; ++i) {
-        info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    info->bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), kSide, kSide, 1, 8, 0,
+                                       DWORD(kSide) * kSide,     0,     0,     0, 0};
+    for (int level = 0; level < 256; ++level) {
+        const BYTE g = BYTE(level);
+        info->bmiColors[level] = RGBQUAD{g, g, g, 0};
     }
-    HGLOBAL bits = GlobalAlloc(GHND, kSide * kSide + 7);
-    auto* p = static_cast<BYTE*>(GlobalLock(bits));
-    for (int i = 0; i < kSide * kSide; ++i) {
-        p[i] = BYTE(i * 7 + i / kSide);
-    }
+    HGLOBAL bits = GlobalAlloc(GHND, DWORD(kSide) * kSide + 7);
+    auto* rows = static_cast<BYTE*>(GlobalLock(bits));
+    std::iota(rows, rows + std::size_t(kSide) * kSide, BYTE(0));
     GlobalUnlock(bits);
     return dynamic_cast<TPictureWindow*>(frame->CreateChild("/pics/Big.bmp", info, bits));
 }

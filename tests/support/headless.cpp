@@ -77,6 +77,19 @@ std::uint32_t HeadlessTest::Pixel(int x, int y) {
     return sys::TheScreen().get(x, y);
 }
 
+void HeadlessTest::PostClickOn(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    sys::InputEvent e;
+    e.x = (r.left + r.right) / 2;
+    e.y = (r.top + r.bottom) / 2;
+    for (auto k : {sys::InputEvent::Kind::MouseMove, sys::InputEvent::Kind::ButtonDown,
+                   sys::InputEvent::Kind::ButtonUp}) {
+        e.kind = k;
+        sys::PostInput(e);
+    }
+}
+
 std::vector<sys::InputEvent> HeadlessTest::TakeAllInput() {
     std::vector<sys::InputEvent> out;
     sys::InputEvent e;

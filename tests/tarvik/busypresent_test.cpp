@@ -119,23 +119,9 @@ class BusyPresentTest : public TarvikAppTest {
     }
 
     void OpenPicture() {
-        auto* info = new BITMAPINFO{};
-        info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info->bmiHeader.biWidth = kSide;
-        info->bmiHeader.biHeight = kSide;
-        info->bmiHeader.biPlanes = 1;
-        info->bmiHeader.biBitCount = 8;
-        info->bmiHeader.biSizeImage = kSide * kSide;
-        for (int i = 0; i < 256; ++i) {
-            info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-        }
-        HGLOBAL bits = GlobalAlloc(GHND, kSide * kSide + 7);
-        for (int y = 0; y < kSide; ++y) {
-            for (int x = 0; x < kSide; ++x) {
-                SetBMPPixel(bits, short(x), short(y), kSide, kSide, BYTE((x * 5 + y) & 0xFF));
-            }
-        }
-        ASSERT_NE(frame->CreateChild("/pics/Busy.bmp", info, bits), nullptr);
+        ASSERT_NE(OpenGreyPicture(frame, "/pics/Busy.bmp", kSide,
+                                  [](int i) { return BYTE(i * 5 + i / kSide); }),
+                  nullptr);
     }
 
     std::vector<Frame> FramesWithDialog() const {
@@ -182,18 +168,7 @@ TEST_F(BusyPresentTest, ATransformShowsItsGrowingBarWhileItRuns) {
 
 TEST_F(BusyPresentTest, CancelPressedOnWhatWasShownStopsTheTransform) {
     const std::function<void(HWND)> presses[] = {
-        [](HWND dialog) {
-            RECT r;
-            GetWindowRect(GetDlgItem(dialog, IDCANCEL), &r);
-            sys::InputEvent e;
-            e.x = (r.left + r.right) / 2;
-            e.y = (r.top + r.bottom) / 2;
-            for (auto k : {sys::InputEvent::Kind::MouseMove, sys::InputEvent::Kind::ButtonDown,
-                           sys::InputEvent::Kind::ButtonUp}) {
-                e.kind = k;
-                sys::PostInput(e);
-            }
-        },
+        [](HWND dialog) { PostClickOn(GetDlgItem(dialog, IDCANCEL)); },
         [](HWND) {
             sys::InputEvent e;
             e.kind = sys::InputEvent::Kind::KeyDown;
