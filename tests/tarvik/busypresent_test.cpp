@@ -4,6 +4,7 @@
 // host's input, so the counts do not depend on how fast the machine is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,7 @@ class Recorder final : public sys::Backend {
     void Present(const sys::Screen& screen, const RECT& changed) override {
         Frame f;
         f.at = g_now;
+        g_now += presentCost;
         f.area = changed;
         if (HWND dialog = TopLevelCaptioned(kFftCaption)) {
             f.dialogShown = true;
@@ -73,6 +75,7 @@ class Recorder final : public sys::Backend {
 
     std::vector<Frame> frames;
     std::function<void(const Frame&)> onFrame;
+    std::uint64_t presentCost = 0;  // milliseconds one frame takes to show
 
   private:
     static int BarFill(const sys::Screen& screen, HWND bar) {
@@ -164,6 +167,32 @@ TEST_F(BusyPresentTest, ATransformShowsItsGrowingBarWhileItRuns) {
     EXPECT_GT(shown.back().barFill, shown.front().barFill);
     RunOk("wait\n");
     EXPECT_EQ(SpectrumWindows(), 1);
+}
+
+// A display slow to take a frame gets them further apart: the work keeps kBusyWorkPerPresent
+// times the time the frames take, up to kBusyFrameMaxMs between frames.
+TEST_F(BusyPresentTest, ASlowDisplayGetsFramesFurtherApart) {
+    for (std::uint64_t cost : {std::uint64_t(4), std::uint64_t(40)}) {
+        SCOPED_TRACE(cost);
+        recorder->frames.clear();
+        recorder->presentCost = cost;
+        SendMessage(frame->HWindow, WM_COMMAND, CM_TRANSFORMFFT, 0);
+        const std::uint64_t spacing = std::min<std::uint64_t>(
+            std::max<std::uint64_t>(cost * sys::kBusyWorkPerPresent, sys::kBusyFrameMs),
+            sys::kBusyFrameMaxMs);
+        ASSERT_GE(recorder->frames.size(), 2u);
+        for (std::size_t i = 1; i < recorder->frames.size(); ++i) {
+            const std::uint64_t gap = recorder->frames[i].at - recorder->frames[i - 1].at;
+            EXPECT_GE(gap, cost + spacing) << "frame " << i;
+            // A row or column is a few looks at the input: the frame comes soon after it is due.
+            EXPECT_LE(gap, cost + spacing + 8) << "frame " << i;
+        }
+        // The spectrum goes, so the picture is active for the next round.
+        const auto made = HWND(SendMessage(frame->ClientWnd->HWindow, WM_MDIGETACTIVE, 0, 0));
+        SendMessage(made, WM_SYSCOMMAND, SC_CLOSE, 0);
+        RunOk("wait\n");
+        ASSERT_EQ(SpectrumWindows(), 0);
+    }
 }
 
 TEST_F(BusyPresentTest, CancelPressedOnWhatWasShownStopsTheTransform) {

@@ -96,7 +96,8 @@ void PresentIfDue() {
     // Reading the clock costs a little; it is read only when there is something to show.
     Pacing& p = Pace();
     const std::uint64_t interval =
-        std::max(std::uint64_t(kBusyFrameMs), p.lastCost * kBusyWorkPerPresent);
+        std::clamp(p.lastCost * kBusyWorkPerPresent, std::uint64_t(kBusyFrameMs),
+                   std::uint64_t(kBusyFrameMaxMs));
     if (p.shownOnce && p.clock() - p.lastFrame < interval) {
         return;
     }

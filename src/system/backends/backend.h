@@ -76,15 +76,18 @@ constexpr int kBusyFrameMs = 20;
 // a display slow to take a frame (a remote or overloaded X server) gets frames further apart
 // than kBusyFrameMs, so that a long operation is never much slower for being shown.
 constexpr int kBusyWorkPerPresent = 25;
+// ... but the frames of a busy program are never further apart than this, so that what the
+// user sees (and clicks on) is never long behind what the program does.
+constexpr int kBusyFrameMaxMs = 200;
 
 // Shows what changed on the screen now, if anything did (the message queue calls it before the
 // program waits for input).
 void PresentScreen();
 // Shows what changed if the last frame is kBusyFrameMs old or more (or kBusyWorkPerPresent
-// times as old as that frame took to show, if that is longer); does nothing when nothing
-// changed. Every look at the message queue calls it (PeekMessage, GetMessage, the progress
-// dialog's Cancel poll, the menu and dialog loops), so what a busy program draws reaches the
-// display while it works.
+// times as old as that frame took to show, if that is longer, up to kBusyFrameMaxMs); does
+// nothing when nothing changed. Every look at the message queue calls it (PeekMessage, GetMessage,
+// the progress dialog's Cancel poll, the menu and dialog loops), so what a busy program draws
+// reaches the display while it works.
 void PresentIfDue();
 // The clock that paces frames, in milliseconds; null gives back the steady wall clock. Tests
 // set their own to count frames without depending on how fast the machine is.
