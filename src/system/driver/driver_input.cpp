@@ -224,10 +224,16 @@ std::string WheelCommand(const std::vector<std::string>& args) {
     }
     std::vector<std::string> rest = args;
     rest.erase(rest.begin() + 2);
-    auto shift = std::find(rest.begin() + 2, rest.end(), "shift");
-    const bool withShift = shift != rest.end();
-    if (withShift) {
-        rest.erase(shift);
+    // `shift` is an option of its own, not a caption after `in`.
+    bool withShift = false;
+    for (std::size_t i = 2; i < rest.size(); ++i) {
+        if (rest[i] == "in") {
+            ++i;
+        } else if (rest[i] == "shift") {
+            withShift = true;
+            rest.erase(rest.begin() + std::ptrdiff_t(i));
+            break;
+        }
     }
     MouseArgs m;
     if (std::string error = ParseMouseArgs(rest, 1, &m); !error.empty()) {
