@@ -3,6 +3,8 @@
 // freehand rubber, and runs the transforms and filters on its picture.
 #pragma once
 
+#include <vector>
+
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
@@ -74,9 +76,31 @@ class TComplexWindow : public TGenericPicWindow {
     void WMLButtonUp(TMessage& msg);
     void WMRButtonDown(TMessage& msg);
 
+    // Marks at zooms other than 1: painted in picture coordinates into hMarksDC (a bitmap of
+    // the picture's size, black where unmarked) by the same figures the screen would get at
+    // zoom 1, and kept as one byte a sample (top-down) in marks for painting. Empty when none.
+    std::vector<BYTE> marks;
+    HDC hMarksDC = nullptr;
+    HBITMAP hMarksBitmap = nullptr;
+    HBITMAP hOldMarksBitmap = nullptr;
+    // Wipes the marks (screen and sample mask) and repaints.
+    void WipeMarks();
+
     DECLARE_RESPONSE_TABLE(TComplexWindow);
 
+  protected:
+    tarvik::ZoomReduce Reduction() const override { return tarvik::ZoomReduce::Maximum; }
+    const BYTE* ZoomOverlay() override;
+    void ZoomChanged() override;
+    // A centred spectrum larger than its window opens with its zero frequency in view.
+    void StartScroll() override;
+
   private:
+    std::vector<BYTE> overlay;  // what ZoomOverlay hands out: the marks and the filter area
+    bool MakeMarksSurface();
+    void FreeMarksSurface();
+    // Copies the marks of the box (picture coordinates) from hMarksDC into marks.
+    void TakeMarks(long left, long top, long right, long bottom);
     void ProbeFilterColor();
     void FinishFilterDialog(int result);
     // Picture coordinates of client position (x, y): the view may be scrolled.
@@ -88,7 +112,7 @@ class TComplexWindow : public TGenericPicWindow {
     bool CopyPictureForFilter(tarvik::PictureParts* parts);
     void FilterGiveUp(const char* text);
     bool RunFilterRows(HDC scratch, HDC screen);
-    bool DrawAmplitudeImage(HDC dc);
+    bool DrawAmplitudeImage(HDC dc, const PAINTSTRUCT& ps);
     void PaintFilterArea(HDC dc);
     short Side() const { return short(bmpInfo->bmiHeader.biWidth); }
 };
