@@ -111,6 +111,9 @@ void TComplexWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
     // this object in the middle of its own paint.
     const bool close = bNeedsUpdate && !UpdateBitmap();
     const bool drawn = DrawAmplitudeImage(dc, ps);
+    if (nZoom == 0 && !marks.empty()) {
+        ForgetRepaintedMarks(ps.rcPaint);
+    }
     if (close) {
         PostMessage(HWindow, WM_CLOSE, 0, 0);
     }
@@ -267,6 +270,7 @@ void TComplexWindow::RadiiChanged(HWND readoutLine) {
 }
 
 void TComplexWindow::ZoomChanged() {
+    ClosePreview();  // a freehand preview goes with the marks
     // Marks do not survive a change of zoom, as they do not survive a repaint at zoom 1.
     marks.clear();
     if (hMarksDC != nullptr) {
@@ -748,6 +752,48 @@ void TComplexWindow::UpdatePreview() {
                        MB_ICONEXCLAMATION);
             return;
         }
+    }
+    previewRunner->Start(std::move(job));
+}
+
+// At zoom 1 a repaint wipes the marks it covers from the screen; the copy kept for the preview
+// forgets them too, and the marks surface with it.
+void TComplexWindow::ForgetRepaintedMarks(const RECT& painted) {
+    const int w = Side();
+    const int h = int(bmpInfo->bmiHeader.biHeight);
+    RECT r{0, 0, w, h};
+    if (!IntersectRect(&r, &r, &painted)) {
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::fill_n(marks.begin() + std::ptrdiff_t(y) * w + r.left, r.right - r.left, BYTE(0));
+    }
+    if (hMarksDC != nullptr) {
+        PatBlt(hMarksDC, r.left, r.top, r.right - r.left, r.bottom - r.top, BLACKNESS);
+    }
+}
+
+void TComplexWindow::UpdateFreehandPreview() {
+    if (!bLivePreview || marks.empty() || bShowFilter || !OpenPreview()) {
+        return;
+    }
+    tarvik::PreviewJob job;
+    job.w = Side();
+    job.h = int(bmpInfo->bmiHeader.biHeight);
+    job.centred = bShiftCenter != 0;
+    job.kind = tarvik::kFreehand;
+    tarvik::BlockLock samples(hComplex);
+    if (!samples.ok()) {
+        return;
+    }
+    const auto* first = samples.as<const prcomplex>();
+    try {
+        job.samples.assign(first, first + std::size_t(job.w) * std::size_t(job.h));
+        job.marks = marks;
+    } catch (const std::bad_alloc&) {
+        MessageBox(HWindow, "Preview: Not enough memory to copy the spectrum", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return;
     }
     previewRunner->Start(std::move(job));
 }

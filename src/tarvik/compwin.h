@@ -104,6 +104,8 @@ class TComplexWindow : public TGenericPicWindow {
     // of the spectrum; every change starts a new computation, which cancels the one before.
     TPreviewWindow* pPreview = nullptr;
     void UpdatePreview();
+    // The same while freehand marks are painted: the freehand filter of the marks so far.
+    void UpdateFreehandPreview();
     // Stops the worker and closes the preview window.
     void ClosePreview();
     // Waits for the running computation and shows its result now.
@@ -125,6 +127,7 @@ class TComplexWindow : public TGenericPicWindow {
     std::unique_ptr<tarvik::PreviewRunner> previewRunner;
     bool OpenPreview();
     void ShowPreviewResult(unsigned generation);
+    void ForgetRepaintedMarks(const RECT& painted);
     bool MakeMarksSurface();
     void FreeMarksSurface();
     // Copies the marks of the box (picture coordinates) from hMarksDC into marks.

@@ -40,7 +40,22 @@ void BaseName(const char* name, char* out, std::size_t size) {
 }  // namespace
 
 DEFINE_RESPONSE_TABLE(TGenericPicWindow, TWindow, owl::Respond<&TGenericPicWindow::WMSize>(WM_SIZE),
-                      owl::Respond<&TGenericPicWindow::WMReadoutMove>(WM_MOUSEMOVE));
+                      owl::Respond<&TGenericPicWindow::WMReadoutMove>(WM_MOUSEMOVE),
+                      owl::Respond<&TGenericPicWindow::WMMouseWheel>(WM_MOUSEWHEEL));
+
+// Ctrl+wheel zooms around the mouse: a notch away from the user zooms in, one towards the user
+// out. Without Ctrl the wheel scrolls.
+void TGenericPicWindow::WMMouseWheel(TMessage& msg) {
+    if ((LOWORD(msg.WParam) & MK_CONTROL) == 0) {
+        DefWndProc(msg);
+        return;
+    }
+    const int notches = short(HIWORD(msg.WParam)) / WHEEL_DELTA;
+    POINT mouse{short(msg.LP.Lo), short(msg.LP.Hi)};
+    ScreenToClient(HWindow, &mouse);
+    SetZoom(nZoom + notches, mouse);
+    msg.Result = 0;
+}
 
 void TGenericPicWindow::WMReadoutMove(TMessage& msg) {
     ShowReadout(POINT{short(msg.LP.Lo), short(msg.LP.Hi)});

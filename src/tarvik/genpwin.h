@@ -65,6 +65,7 @@ class TGenericPicWindow : public TWindow {
     // The status line's readout of the picture point under client point p.
     void ShowReadout(POINT client);
     void WMReadoutMove(TMessage& msg);
+    void WMMouseWheel(TMessage& msg);
 
     DECLARE_RESPONSE_TABLE(TGenericPicWindow);
 

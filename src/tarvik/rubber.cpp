@@ -40,6 +40,15 @@ void TComplexWindow::DrawFreehand(TMessage& msg) {
     } else {
         Rectangle(dc, int(left), int(top), int(right), int(bottom));
     }
+    if (nZoom == 0 && hMarksDC != nullptr && bLivePreview) {
+        if (bCircleRubber) {
+            Ellipse(hMarksDC, int(left), int(top), int(right), int(bottom));
+        } else {
+            Rectangle(hMarksDC, int(left), int(top), int(right), int(bottom));
+        }
+        TakeMarks(left, top, right, bottom);
+    }
+    UpdateFreehandPreview();
     if (nZoom != 0) {
         TakeMarks(left, top, right, bottom);
         RECT box{int(tarvik::ZoomedStart(left, nZoom) - Scroller->XPos),
@@ -118,7 +127,8 @@ void TComplexWindow::WMLButtonDown(TMessage& msg) {
     if (bDrawing) {
         return;
     }
-    if (nZoom != 0 && !MakeMarksSurface()) {
+    // At zoom 1 the marks surface only follows the screen for the live preview.
+    if ((nZoom != 0 || bLivePreview) && !MakeMarksSurface() && nZoom != 0) {
         return;
     }
     bDrawing = 1;

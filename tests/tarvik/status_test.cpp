@@ -114,41 +114,23 @@ TEST_F(StatusTest, RadiusDialogShowsPeriodsAndTheEnergyShare) {
     EXPECT_GT(with[3], without[3]);
 }
 
-// The preview shows, pixel for pixel, the picture that OK and IFFT then give; it closes with
-// the dialog.
-TEST_F(StatusTest, PreviewIsExactlyTheFilteredInverseAndClosesWithTheDialog) {
-    std::mt19937 rng(11);
-    WriteGreyBmp(Path("p.bmp"), 32, 32, [&](int, int) { return int(rng() & 0xFF); });
+// Every pixel of the 32 x 32 preview window, read row by row.
+std::string PreviewReads() {
     std::string reads;
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             reads += "pixel " + std::to_string(x) + " " + std::to_string(y) + " in \"Preview\"\n";
         }
     }
-    const ProgramRun run =
-        Run("menu \"Transform>FFT\"\nmenu \"Filter>Bandstop...\"\nset 101 3\nset 102 9\npreview\n"
-            "windows\necho --\n" +
-                reads +
-                "press 1\nwindows\necho --\nmenu \"Transform>IFFT\"\n"
-                "menu \"File>Save as...\"\nset 4095 \"" +
-                Path("result.bmp") + "\"\npress 1\n",
-            "p.bmp");
-    const auto parts = Sections(run);
-    ASSERT_GE(parts.size(), 2u);
-    auto hasPreview = [](const std::vector<std::string>& lines) {
-        for (const std::string& l : lines) {
-            if (l.rfind("window \"Preview: p\"", 0) == 0) {
-                return true;
-            }
-        }
-        return false;
-    };
-    EXPECT_TRUE(hasPreview(parts[0]));
-    EXPECT_FALSE(hasPreview(parts[1]));
-    const bmp::Decoded result = bmp::DecodeFile(ReadBytes(Path("result.bmp")));
-    ASSERT_EQ(result.error, "");
-    const std::vector<std::string> pixels = LinesStarting(run, "pixel");
-    ASSERT_EQ(pixels.size(), 32u * 32u);
+    return reads;
+}
+
+// How many of the 32 x 32 pixel lines differ from the picture file's grey values.
+int DifferingPixels(const std::vector<std::string>& pixels, const std::string& path) {
+    const bmp::Decoded result = bmp::DecodeFile(ReadBytes(path));
+    if (!result.error.empty() || pixels.size() != 32u * 32u) {
+        return -1;
+    }
     const DWORD stride = bmp::RowStride(32);
     int differing = 0;
     for (int y = 0; y < 32; ++y) {
@@ -159,7 +141,55 @@ TEST_F(StatusTest, PreviewIsExactlyTheFilteredInverseAndClosesWithTheDialog) {
             differing += pixels[std::size_t(y) * 32 + x] != expected;
         }
     }
-    EXPECT_EQ(differing, 0);
+    return differing;
+}
+
+bool HasPreview(const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) {
+        if (l.rfind("window \"Preview: p\"", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The preview shows, pixel for pixel, the picture that OK and IFFT then give; it closes with
+// the dialog.
+TEST_F(StatusTest, PreviewIsExactlyTheFilteredInverseAndClosesWithTheDialog) {
+    std::mt19937 rng(11);
+    WriteGreyBmp(Path("p.bmp"), 32, 32, [&](int, int) { return int(rng() & 0xFF); });
+    const ProgramRun run =
+        Run("menu \"Transform>FFT\"\nmenu \"Filter>Bandstop...\"\nset 101 3\nset 102 9\npreview\n"
+            "windows\necho --\n" +
+                PreviewReads() +
+                "press 1\nwindows\necho --\nmenu \"Transform>IFFT\"\n"
+                "menu \"File>Save as...\"\nset 4095 \"" +
+                Path("result.bmp") + "\"\npress 1\n",
+            "p.bmp");
+    const auto parts = Sections(run);
+    ASSERT_GE(parts.size(), 2u);
+    EXPECT_TRUE(HasPreview(parts[0]));
+    EXPECT_FALSE(HasPreview(parts[1]));
+    EXPECT_EQ(DifferingPixels(LinesStarting(run, "pixel"), Path("result.bmp")), 0);
+}
+
+// While marks are painted the preview shows what Freehand and IFFT give; the filter closes it.
+TEST_F(StatusTest, FreehandPreviewIsExactlyTheFilteredInverse) {
+    std::mt19937 rng(12);
+    WriteGreyBmp(Path("p.bmp"), 32, 32, [&](int, int) { return int(rng() & 0xFF); });
+    const ProgramRun run =
+        Run("menu \"Transform>FFT\"\nclick 10 12 in \"Complex\"\nclick 20 5 in \"Complex\"\n"
+            "preview\nwindows\necho --\n" +
+                PreviewReads() +
+                "menu \"Filter>Freehand\"\nwindows\necho --\n"
+                "menu \"Transform>IFFT\"\nmenu \"File>Save as...\"\nset 4095 \"" +
+                Path("result.bmp") + "\"\npress 1\n",
+            "p.bmp");
+    const auto parts = Sections(run);
+    ASSERT_GE(parts.size(), 2u);
+    EXPECT_TRUE(HasPreview(parts[0]));
+    EXPECT_FALSE(HasPreview(parts[1]));
+    EXPECT_EQ(DifferingPixels(LinesStarting(run, "pixel"), Path("result.bmp")), 0);
 }
 
 TEST_F(StatusTest, PreviewOffOpensNoPreviewWindow) {
