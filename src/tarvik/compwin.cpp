@@ -733,27 +733,10 @@ void TComplexWindow::UpdatePreview() {
         return;
     }
     tarvik::PreviewJob job;
-    job.w = Side();
-    job.h = int(bmpInfo->bmiHeader.biHeight);
-    job.centred = bShiftCenter != 0;  // what the filtered window and its IFFT will use
     job.kind = nFilterType;
     job.r1 = nRadius1;
     job.r2 = nRadius2;
-    {
-        tarvik::BlockLock samples(hComplex);
-        if (!samples.ok()) {
-            return;
-        }
-        const auto* first = samples.as<const prcomplex>();
-        try {
-            job.samples.assign(first, first + std::size_t(job.w) * std::size_t(job.h));
-        } catch (const std::bad_alloc&) {
-            MessageBox(HWindow, "Preview: Not enough memory to copy the spectrum", kErrorCaption,
-                       MB_ICONEXCLAMATION);
-            return;
-        }
-    }
-    previewRunner->Start(std::move(job));
+    StartPreview(std::move(job));
 }
 
 // At zoom 1 a repaint wipes the marks it covers from the screen; the copy kept for the preview
@@ -778,22 +761,36 @@ void TComplexWindow::UpdateFreehandPreview() {
         return;
     }
     tarvik::PreviewJob job;
-    job.w = Side();
-    job.h = int(bmpInfo->bmiHeader.biHeight);
-    job.centred = bShiftCenter != 0;
     job.kind = tarvik::kFreehand;
-    tarvik::BlockLock samples(hComplex);
-    if (!samples.ok()) {
-        return;
-    }
-    const auto* first = samples.as<const prcomplex>();
     try {
-        job.samples.assign(first, first + std::size_t(job.w) * std::size_t(job.h));
         job.marks = marks;
     } catch (const std::bad_alloc&) {
         MessageBox(HWindow, "Preview: Not enough memory to copy the spectrum", kErrorCaption,
                    MB_ICONEXCLAMATION);
         return;
+    }
+    StartPreview(std::move(job));
+}
+
+// Completes job with a copy of the spectrum and starts it (after a box when there is no room
+// for the copy).
+void TComplexWindow::StartPreview(tarvik::PreviewJob job) {
+    job.w = Side();
+    job.h = int(bmpInfo->bmiHeader.biHeight);
+    job.centred = bShiftCenter != 0;  // what the filtered window and its IFFT will use
+    {
+        tarvik::BlockLock samples(hComplex);
+        if (!samples.ok()) {
+            return;
+        }
+        const auto* first = samples.as<const prcomplex>();
+        try {
+            job.samples.assign(first, first + std::size_t(job.w) * std::size_t(job.h));
+        } catch (const std::bad_alloc&) {
+            MessageBox(HWindow, "Preview: Not enough memory to copy the spectrum", kErrorCaption,
+                       MB_ICONEXCLAMATION);
+            return;
+        }
     }
     previewRunner->Start(std::move(job));
 }

@@ -128,6 +128,7 @@ class TComplexWindow : public TGenericPicWindow {
     bool OpenPreview();
     void ShowPreviewResult(unsigned generation);
     void ForgetRepaintedMarks(const RECT& painted);
+    void StartPreview(tarvik::PreviewJob job);
     bool MakeMarksSurface();
     void FreeMarksSurface();
     // Copies the marks of the box (picture coordinates) from hMarksDC into marks.

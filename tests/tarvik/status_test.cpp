@@ -22,6 +22,7 @@ class StatusTest : public ::testing::Test {
         EXPECT_EQ(run.status, 0) << run.errors;
         return run;
     }
+    void PreviewAgainstResult(unsigned seed, const std::string& change, const std::string& filter);
     ScratchDir dir_;
 };
 
@@ -153,19 +154,19 @@ bool HasPreview(const std::vector<std::string>& lines) {
     return false;
 }
 
-// The preview shows, pixel for pixel, the picture that OK and IFFT then give; it closes with
-// the dialog.
-TEST_F(StatusTest, PreviewIsExactlyTheFilteredInverseAndClosesWithTheDialog) {
-    std::mt19937 rng(11);
+// On the spectrum of a random 32 x 32 picture, `change` shows a preview and `filter` makes the
+// filtered spectrum: the preview is open after the change, closed after the filter, and shows
+// exactly the grey values IFFT then gives.
+void StatusTest::PreviewAgainstResult(unsigned seed, const std::string& change,
+                                      const std::string& filter) {
+    std::mt19937 rng(seed);
     WriteGreyBmp(Path("p.bmp"), 32, 32, [&](int, int) { return int(rng() & 0xFF); });
-    const ProgramRun run =
-        Run("menu \"Transform>FFT\"\nmenu \"Filter>Bandstop...\"\nset 101 3\nset 102 9\npreview\n"
-            "windows\necho --\n" +
-                PreviewReads() +
-                "press 1\nwindows\necho --\nmenu \"Transform>IFFT\"\n"
-                "menu \"File>Save as...\"\nset 4095 \"" +
-                Path("result.bmp") + "\"\npress 1\n",
-            "p.bmp");
+    const ProgramRun run = Run("menu \"Transform>FFT\"\n" + change + "preview\nwindows\necho --\n" +
+                                   PreviewReads() + filter +
+                                   "windows\necho --\nmenu \"Transform>IFFT\"\n"
+                                   "menu \"File>Save as...\"\nset 4095 \"" +
+                                   Path("result.bmp") + "\"\npress 1\n",
+                               "p.bmp");
     const auto parts = Sections(run);
     ASSERT_GE(parts.size(), 2u);
     EXPECT_TRUE(HasPreview(parts[0]));
@@ -173,23 +174,16 @@ TEST_F(StatusTest, PreviewIsExactlyTheFilteredInverseAndClosesWithTheDialog) {
     EXPECT_EQ(DifferingPixels(LinesStarting(run, "pixel"), Path("result.bmp")), 0);
 }
 
+// The preview shows, pixel for pixel, the picture that OK and IFFT then give; it closes with
+// the dialog.
+TEST_F(StatusTest, PreviewIsExactlyTheFilteredInverseAndClosesWithTheDialog) {
+    PreviewAgainstResult(11, "menu \"Filter>Bandstop...\"\nset 101 3\nset 102 9\n", "press 1\n");
+}
+
 // While marks are painted the preview shows what Freehand and IFFT give; the filter closes it.
 TEST_F(StatusTest, FreehandPreviewIsExactlyTheFilteredInverse) {
-    std::mt19937 rng(12);
-    WriteGreyBmp(Path("p.bmp"), 32, 32, [&](int, int) { return int(rng() & 0xFF); });
-    const ProgramRun run =
-        Run("menu \"Transform>FFT\"\nclick 10 12 in \"Complex\"\nclick 20 5 in \"Complex\"\n"
-            "preview\nwindows\necho --\n" +
-                PreviewReads() +
-                "menu \"Filter>Freehand\"\nwindows\necho --\n"
-                "menu \"Transform>IFFT\"\nmenu \"File>Save as...\"\nset 4095 \"" +
-                Path("result.bmp") + "\"\npress 1\n",
-            "p.bmp");
-    const auto parts = Sections(run);
-    ASSERT_GE(parts.size(), 2u);
-    EXPECT_TRUE(HasPreview(parts[0]));
-    EXPECT_FALSE(HasPreview(parts[1]));
-    EXPECT_EQ(DifferingPixels(LinesStarting(run, "pixel"), Path("result.bmp")), 0);
+    PreviewAgainstResult(12, "click 10 12 in \"Complex\"\nclick 20 5 in \"Complex\"\n",
+                         "menu \"Filter>Freehand\"\n");
 }
 
 TEST_F(StatusTest, PreviewOffOpensNoPreviewWindow) {
