@@ -124,8 +124,10 @@ bool IsPrimaryPeak(const PowerMap& map, int x, int y, double least) {
     if (p < least || !map.IsLocalMaximum(x, y)) {
         return false;
     }
-    if (p < kIsolationFactor * kIsolationFactor * map.RingMaximum(x, y, kIsolationDistance)) {
-        return false;
+    for (int d = kIsolationInner; d <= kIsolationOuter; ++d) {
+        if (p < kIsolationFactor * kIsolationFactor * map.RingMaximum(x, y, d)) {
+            return false;
+        }
     }
     return p >= kPeakFactor * kPeakFactor * map.Median(x, y);
 }

@@ -11,9 +11,9 @@
 // The detection rule, the one the help states. A sample is a noise peak when
 //   1. it lies farther than NoiseCoreRadius(w) samples from the zero frequency;
 //   2. its amplitude is the largest of its 3 x 3 neighbours (the spectrum wraps around);
-//   3. its amplitude is at least kIsolationFactor times every amplitude on the square ring
-//      kIsolationDistance samples away (so lines, such as the streaks of straight edges, are
-//      never taken: their neighbours along the line are as bright);
+//   3. its amplitude is at least kIsolationFactor times every amplitude on the square rings
+//      kIsolationInner to kIsolationOuter samples away (so lines, such as the streaks of
+//      straight edges, are never taken: their neighbours along the line are as bright);
 //   4. its amplitude is at least kPeakFactor times the median amplitude of the
 //      (2 kMedianHalfSize + 1)^2 samples around it;
 //   5. it stands for a sinusoid of at least kMinPeakAmplitude grey levels (a sinusoid of
@@ -31,8 +31,9 @@ namespace tarvik {
 
 // The detection's numbers (amplitude ratios).
 constexpr double kPeakFactor = 10.0;
-constexpr double kIsolationFactor = 3.0;
-constexpr int kIsolationDistance = 3;
+constexpr double kIsolationFactor = 2.0;
+constexpr int kIsolationInner = 2;
+constexpr int kIsolationOuter = 3;
 constexpr int kMedianHalfSize = 7;
 constexpr double kMinPeakAmplitude = 0.25;
 constexpr double kHarmonicFactor = 4.0;

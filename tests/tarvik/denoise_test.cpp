@@ -145,6 +145,7 @@ TEST(Denoise, DetectionOnGratingsAndCleanPictures) {
         {"sharp rectangle",
          [](int x, int y) { return x > 30 && x < 90 && y > 40 && y < 70 ? 200.0 : 60.0; },
          {}},
+        {"half black, half white", [](int x, int) { return x < n / 2 ? 20.0 : 230.0; }, {}},
         {"grating on a sample", Plus(Flat(128), Wave(n, 12, 5, 30)), {{12, 5}}},
         {"grating between samples", Plus(Flat(128), Wave(n, 20.5, -9.5, 20)), {{20, -9}}},
         {"two gratings on the scene",
