@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "../tools/scene.h"
-#include "system/region.h"
+#include "system/core/region.h"
 #include "tarvik/denoise.h"
 #include "tarvik/inverse.h"
 #include "tarvik/spectrum.h"

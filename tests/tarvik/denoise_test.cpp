@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../../tools/scene.h"
-#include "system/region.h"
+#include "system/core/region.h"
 #include "tarvik/inverse.h"
 
 namespace tarvik {
