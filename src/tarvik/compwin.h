@@ -3,6 +3,7 @@
 // freehand rubber, and runs the transforms and filters on its picture.
 #pragma once
 
+#include "tarvik/denoise.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
@@ -69,14 +70,23 @@ class TComplexWindow : public TGenericPicWindow {
     // The freehand rubber: marks painted straight onto the screen while the left button is
     // down; the right button wipes them.
     void DrawFreehand(TMessage& msg);
+    // One mark of the rubber's size and shape at picture position (x, y) on dc, which holds the
+    // red pen and brush and draws in picture coordinates; with mirror, also at its twin.
+    void DrawMark(HDC dc, long x, long y, bool mirror);
     void WMLButtonDown(TMessage& msg);
     void WMMouseMove(TMessage& msg);
     void WMLButtonUp(TMessage& msg);
     void WMRButtonDown(TMessage& msg);
 
+    // Filter Find periodic noise: a mark at every peak of periodic noise and at its twin, as
+    // the rubber paints them; a box when there is none.
+    void FindPeriodicNoise();
+
     DECLARE_RESPONSE_TABLE(TComplexWindow);
 
   private:
+    // The search of FindPeriodicNoise; 0 after a box or Cancel.
+    int SearchPeriodicNoise(tarvik::NoisePeaks* peaks);
     void ProbeFilterColor();
     void FinishFilterDialog(int result);
     // Picture coordinates of client position (x, y): the view may be scrolled.

@@ -15,21 +15,28 @@ void TComplexWindow::DrawFreehand(TMessage& msg) {
     if (x > bmpInfo->bmiHeader.biWidth - 1 || y > bmpInfo->bmiHeader.biHeight - 1) {
         return;
     }
+    DrawMark(hFreehandDC, x, y, bMirrorMarks != 0);
+}
+
+void TComplexWindow::DrawMark(HDC dc, long x, long y, bool mirror) {
     auto* frame = dynamic_cast<TMainWindow*>(Parent);
-    const int s = frame != nullptr ? frame->GetRubberSize() : 1;
-    long left = x, top = y, right = x + 1, bottom = y + 1;
-    if (s > 1) {
-        const int h = s / 2;
-        left = x - h < 0 ? 0 : x - h;
-        top = y - h < 0 ? 0 : y - h;
-        right = x + h;
-        bottom = y + h;
-    }
+    const tarvik::MarkRect box =
+        tarvik::MarkBox(x, y, frame != nullptr ? frame->GetRubberSize() : 1);
     if (bCircleRubber) {
-        Ellipse(hFreehandDC, int(left), int(top), int(right), int(bottom));
+        Ellipse(dc, int(box.left), int(box.top), int(box.right), int(box.bottom));
     } else {
-        Rectangle(hFreehandDC, int(left), int(top), int(right), int(bottom));
+        Rectangle(dc, int(box.left), int(box.top), int(box.right), int(box.bottom));
     }
+    if (!mirror) {
+        return;
+    }
+    // The twin of every red pixel of the mark's box, read back as the freehand filter will read
+    // it, so the marked samples are exactly point-symmetric.
+    tarvik::MirrorMarkPixels(
+        int(box.left), int(box.top), int(box.right), int(box.bottom), Side(),
+        int(bmpInfo->bmiHeader.biHeight),
+        [&](int px, int py) { return GetPixel(dc, px, py) == crFilterColor; },
+        [&](int tx, int ty) { SetPixel(dc, tx, ty, RGB(255, 0, 0)); });
 }
 
 void TComplexWindow::WMLButtonDown(TMessage& msg) {
