@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../tools/scene.h"
+#include "kernel_fixture.h"
 #include "system/core/region.h"
 #include "tarvik/inverse.h"
 
@@ -20,34 +21,10 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-class Recorder : public Progress {
-  public:
-    explicit Recorder(long cancelAt = 1000) : cancelAt_(cancelAt) {}
-    void SetText(const char* text) override { texts.push_back(text); }
-    bool Step(long percent) override {
-        percents.push_back(percent);
-        return percent < cancelAt_;
-    }
-    std::vector<long> percents;
-    std::vector<std::string> texts;
-
-  private:
-    long cancelAt_;
-};
-
-struct Picture {
-    int n;
-    DWORD stride;
-    std::vector<BYTE> rows;  // bottom-up
-    explicit Picture(int n_) : n(n_), stride(DWORD((n_ + 3) & ~3)), rows(stride * n_) {}
-    BYTE& at(int x, int y) { return rows[std::size_t(n - 1 - y) * stride + x]; }
-    BYTE at(int x, int y) const { return rows[std::size_t(n - 1 - y) * stride + x]; }
-};
-
 using Shader = std::function<double(int x, int y)>;
 
 Picture Make(int n, const Shader& grey) {
-    Picture p(n);
+    Picture p(n, n);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             p.at(x, y) = BYTE(std::lround(std::clamp(grey(x, y), 0.0, 255.0)));
@@ -77,14 +54,14 @@ Shader Scene(int n) {
 }
 
 std::vector<prcomplex> Spectrum(const Picture& p, bool centred) {
-    std::vector<prcomplex> table(256), samples(std::size_t(p.n) * p.n), a(p.n), b(p.n);
+    std::vector<prcomplex> table(256), samples(std::size_t(p.w) * p.w), a(p.w), b(p.w);
     for (int i = 0; i < 256; ++i) {
         table[i] = prcomplex{float(i), 0.0f};
     }
     Recorder r;
-    EXPECT_TRUE(ConvertBMPToComplexRows(p.rows.data(), p.stride, table.data(), samples.data(), p.n,
-                                        p.n, centred, r));
-    EXPECT_EQ(Transform2D(samples.data(), p.n, p.n, a.data(), b.data(), r), TransformResult::Done);
+    EXPECT_TRUE(ConvertBMPToComplexRows(p.rows.data(), p.stride, table.data(), samples.data(), p.w,
+                                        p.w, centred, r));
+    EXPECT_EQ(Transform2D(samples.data(), p.w, p.h, a.data(), b.data(), r), TransformResult::Done);
     return samples;
 }
 
@@ -93,7 +70,7 @@ NoisePeaks Find(const Picture& p, bool centred) {
     std::vector<float> power(s.size());
     NoisePeaks peaks;
     Recorder r;
-    EXPECT_TRUE(FindNoisePeaks(s.data(), p.n, p.n, centred, power.data(), &peaks, r));
+    EXPECT_TRUE(FindNoisePeaks(s.data(), p.w, p.h, centred, power.data(), &peaks, r));
     return peaks;
 }
 
@@ -219,7 +196,7 @@ TEST(Denoise, MirroredMarkKeepsTheInverseReal) {
                          isMarked, [&](int x, int y) { marked[std::size_t(y) * n + x] = 1; });
         const auto twin = Position(-6, -3, n, centred);
         EXPECT_TRUE(marked[std::size_t(twin.second) * n + twin.first]);
-        Picture amplitude(n);
+        Picture amplitude(n, n);
         FilterCallbacks callbacks;
         callbacks.isMarked = [&](int x, int y) { return marked[std::size_t(y) * n + x] != 0; };
         Recorder r;
@@ -262,7 +239,7 @@ struct Removal {
 };
 
 Removal Remove(const Picture& in, Progress& progress) {
-    const int n = in.n;
+    const int n = in.w;
     std::vector<prcomplex> work(std::size_t(n) * n), a(n), b(n);
     std::vector<float> power(std::size_t(n) * n);
     std::vector<double> table(NoiseTableBytes(n) / sizeof(double));
@@ -276,8 +253,8 @@ Removal Remove(const Picture& in, Progress& progress) {
 
 int WorstDifference(const Picture& a, const Shader& b) {
     int worst = 0;
-    for (int y = 0; y < a.n; ++y) {
-        for (int x = 0; x < a.n; ++x) {
+    for (int y = 0; y < a.w; ++y) {
+        for (int x = 0; x < a.w; ++x) {
             const int want = int(std::lround(std::clamp(b(x, y), 0.0, 255.0)));
             worst = std::max(worst, std::abs(int(a.at(x, y)) - want));
         }
@@ -382,7 +359,7 @@ TEST(Denoise, InverseModesOnAnUnfilteredSpectrum) {
             Recorder r;
             ConjugateRows(s.data(), n, n, r);
             Transform2D(s.data(), n, n, a.data(), b.data(), r);
-            Picture out(n);
+            Picture out(n, n);
             ASSERT_TRUE(ConvertComplexToBMPRowsAs(s.data(), out.rows.data(), out.stride, n, n,
                                                   centred, mode, r));
             EXPECT_EQ(r.percents.back(), 100);
