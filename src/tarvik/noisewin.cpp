@@ -64,6 +64,9 @@ void TComplexWindow::FindPeriodicNoise() {
         MessageBox(HWindow, kNothingFound, kWarningCaption, MB_OK);
         return;
     }
+    if (nZoom != 0 && !MakeMarksSurface()) {
+        return;
+    }
     // What the progress dialog covered is repainted first, or that repaint would wipe the marks.
     UpdateWindow(HWindow);
     HDC dc = GetDC(HWindow);

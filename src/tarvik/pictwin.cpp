@@ -37,7 +37,8 @@ void TPictureWindow::SetMenuItems(UINT flag) {
         EnableMenuItem(menu, CM_TRANSFORMFFT, MF_BYCOMMAND | flag);
         EnableMenuItem(menu, CM_TRANSFORMREMOVENOISE, MF_BYCOMMAND | flag);
     }
-    for (UINT id : {CM_TRANSFORMINVERT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS}) {
+    for (UINT id : {CM_TRANSFORMINVERT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS, CM_VIEWZOOMIN,
+                    CM_VIEWZOOMOUT, CM_VIEWACTUALSIZE, CM_VIEWFIT}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
 }

@@ -51,6 +51,10 @@ std::vector<MenuItemTemplate> MainMenu() {
                Item("&Freehand", CM_FILTERFREEHAND), Separator(),
                Item("&Options...\tCtrl+O", CM_FILTEROPTIONS), Separator(),
                Item("Find periodic &noise", CM_FILTERFINDNOISE)}),
+        Popup("&View",
+              {Item("Zoom &in\tCtrl+Plus", CM_VIEWZOOMIN),
+               Item("Zoom &out\tCtrl+Minus", CM_VIEWZOOMOUT),
+               Item("&Actual size\tCtrl+0", CM_VIEWACTUALSIZE), Item("&Fit\tCtrl+9", CM_VIEWFIT)}),
         Popup("&Window",
               {Item("&Tile", kTileCommand), Item("&Cascade", kCascadeCommand),
                Item("Arrange &icons", kArrangeIconsCommand), Item("Close &all", kCloseAllCommand)}),
@@ -70,6 +74,12 @@ std::vector<ACCEL> Accelerators() {
         {0, kCtrlOCharacter, CM_FILTEROPTIONS},
         {FVIRTKEY, VK_F1, CM_HELPINDEX},
         {FVIRTKEY | FSHIFT, VK_F1, CM_HELPINDEX},
+        {FVIRTKEY | FCONTROL, VK_OEM_PLUS, CM_VIEWZOOMIN},
+        {FVIRTKEY | FCONTROL, VK_ADD, CM_VIEWZOOMIN},
+        {FVIRTKEY | FCONTROL, VK_OEM_MINUS, CM_VIEWZOOMOUT},
+        {FVIRTKEY | FCONTROL, VK_SUBTRACT, CM_VIEWZOOMOUT},
+        {FVIRTKEY | FCONTROL, '0', CM_VIEWACTUALSIZE},
+        {FVIRTKEY | FCONTROL, '9', CM_VIEWFIT},
     };
 }
 

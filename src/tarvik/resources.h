@@ -30,6 +30,13 @@ enum : UINT {
     CM_FILTERBWHIGHPASS = tarvik::kButterworthHigh,
     CM_FILTERFREEHAND = tarvik::kFreehand,
     CM_FILTEROPTIONS = 420,
+    // The View popup.
+    CM_VIEWZOOMIN = 720,
+    CM_VIEWZOOMOUT = 721,
+    CM_VIEWACTUALSIZE = 722,
+    CM_VIEWFIT = 723,
+    CM_VIEWSTATUSBAR = 724,
+    CM_VIEWLIVEPREVIEW = 725,
     CM_HELPINDEX = 600,
     CM_HELPABOUT = 601,
     // Periodic noise, after the design's own items of the Filter and Transform popups.
@@ -60,7 +67,7 @@ namespace tarvik {
 
 // The position of the "&Window" popup in the menu bar, counted from 0: the frame's list of
 // child windows goes there.
-constexpr int kWindowMenuPos = 4;
+constexpr int kWindowMenuPos = 5;
 // The help file, looked for beside the program.
 constexpr const char* kHelpFile = "HJELP.HLP";
 // The About box's title line.

@@ -1,5 +1,6 @@
 #include "tarvik/tarvikdb.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -220,15 +221,20 @@ int RadiusOf(TEdit* edit) {
     return r > INT_MAX ? INT_MAX : r < INT_MIN ? INT_MIN : int(r);
 }
 
-// Below the spectrum window if the dialog fits there; else where its template put it.
+// Below the spectrum window if the dialog fits there; else where its template put it. The
+// test leaves out the caption the dialog is then moved down by, so a dialog that passes it can
+// still reach below the screen by up to a caption's height: it is moved up just enough to stay
+// whole on the screen.
 void PlaceUnder(HWND dialog, HWND window, LONG pictureHeight) {
     RECT w{}, d{};
     GetWindowRect(window, &w);
     GetWindowRect(dialog, &d);
     const int height = d.bottom - d.top;
-    if (GetSystemMetrics(SM_CYSCREEN) - w.top - pictureHeight - height - 5 > 0) {
-        MoveWindow(dialog, w.left, w.top + pictureHeight + GetSystemMetrics(SM_CYCAPTION) + 5,
-                   d.right - d.left, height, TRUE);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (screenHeight - w.top - pictureHeight - height - 5 > 0) {
+        const int top = w.top + pictureHeight + GetSystemMetrics(SM_CYCAPTION) + 5;
+        MoveWindow(dialog, w.left, std::min(top, screenHeight - height), d.right - d.left, height,
+                   TRUE);
     }
 }
 

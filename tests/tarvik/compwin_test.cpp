@@ -48,23 +48,9 @@ class CompWinTest : public TarvikAppTest {
     // Opens a kSide x kSide picture as the active window: the pixel at storage offset i is
     // grey(i), by default i * 7 + 3 (modulo 256).
     TPictureWindow* OpenPicture(BYTE (*grey)(int i) = nullptr) {
-        auto* info = new BITMAPINFO{};
-        info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info->bmiHeader.biWidth = kSide;
-        info->bmiHeader.biHeight = kSide;
-        info->bmiHeader.biPlanes = 1;
-        info->bmiHeader.biBitCount = 8;
-        info->bmiHeader.biSizeImage = kSide * kSide;
-        for (int i = 0; i < 256; ++i) {
-            info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-        }
-        HGLOBAL bits = GlobalAlloc(GHND, kSide * kSide + 7);
-        auto* p = static_cast<BYTE*>(GlobalLock(bits));
-        for (int i = 0; i < kSide * kSide; ++i) {
-            p[i] = grey != nullptr ? grey(i) : BYTE(i * 7 + 3);
-        }
-        GlobalUnlock(bits);
-        return dynamic_cast<TPictureWindow*>(frame->CreateChild("/pics/Grey.bmp", info, bits));
+        return OpenGreyPicture(
+            frame, "/pics/Grey.bmp", kSide,
+            grey != nullptr ? grey : +[](int i) { return BYTE(i * 7 + 3); });
     }
 
     // Runs the menu command while the script answers the boxes it shows, then lets the queued
