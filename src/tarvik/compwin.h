@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "tarvik/denoise.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
@@ -79,6 +80,10 @@ class TComplexWindow : public TGenericPicWindow {
     // The freehand rubber: marks painted straight onto the screen while the left button is
     // down; the right button wipes them.
     void DrawFreehand(TMessage& msg);
+    // One mark of the rubber's size and shape at picture position (x, y): at zoom 1 on screen,
+    // a display context of the window holding the red pen and brush and drawing in picture
+    // coordinates, else on the marks surface; with mirror, also at its twin.
+    void DrawMark(HDC screen, long x, long y, bool mirror);
     void WMLButtonDown(TMessage& msg);
     void WMMouseMove(TMessage& msg);
     void WMLButtonUp(TMessage& msg);
@@ -112,6 +117,10 @@ class TComplexWindow : public TGenericPicWindow {
     void SettlePreview();
     void WMPreviewReady(TMessage& msg);
 
+    // Filter Find periodic noise: a mark at every peak of periodic noise and at its twin, as
+    // the rubber paints them; a box when there is none.
+    void FindPeriodicNoise();
+
     DECLARE_RESPONSE_TABLE(TComplexWindow);
 
   protected:
@@ -123,6 +132,8 @@ class TComplexWindow : public TGenericPicWindow {
     std::string ReadoutAt(POINT p, BYTE grey) override;
 
   private:
+    // The search of FindPeriodicNoise; 0 after a box or Cancel.
+    int SearchPeriodicNoise(tarvik::NoisePeaks* peaks);
     std::vector<BYTE> overlay;  // what ZoomOverlay hands out: the marks and the filter area
     std::unique_ptr<tarvik::PreviewRunner> previewRunner;
     bool OpenPreview();
@@ -131,8 +142,11 @@ class TComplexWindow : public TGenericPicWindow {
     void StartPreview(tarvik::PreviewJob job);
     bool MakeMarksSurface();
     void FreeMarksSurface();
-    // Copies the marks of the box (picture coordinates) from hMarksDC into marks.
-    void TakeMarks(long left, long top, long right, long bottom);
+    // Copies the marks of the box (picture coordinates) that dc shows into marks.
+    void TakeMarks(HDC dc, long left, long top, long right, long bottom);
+    // At a zoom other than 1: the marks of the box into the mask and, zoomed, onto the screen;
+    // at zoom 1 (for the live preview) the marks dc shows in the box into the mask.
+    void ShowMarks(const tarvik::MarkRect& box, HDC dc);
     void ProbeFilterColor();
     void FinishFilterDialog(int result);
     // Picture coordinates of client position (x, y): the view may be scrolled.

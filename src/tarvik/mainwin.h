@@ -140,6 +140,9 @@ class TMainWindow : public TMDIFrame {
     void CMViewStatusBar(TMessage& msg);
     void CMViewLivePreview(TMessage& msg);
     void WMSize(TMessage& msg);
+    // Periodic noise: marks on the active spectrum window; a denoised copy of the active picture.
+    void CMFilterFindNoise(TMessage& msg);
+    void CMTransformRemoveNoise(TMessage& msg);
     void CMHelpIndex(TMessage& msg);
     void CMHelpAbout(TMessage& msg);
 
@@ -191,3 +194,6 @@ extern short bStatusBar;
 // 1 while the radius dialogs show a live preview of their filter (at start unless started with
 // --no-live-preview).
 extern short bLivePreview;
+// 1 while every mark of the rubber is also drawn at its twin (the point-symmetric position, see
+// MirrorMarkPixels), so a freehand filter keeps the spectrum that of a real picture; 0 at start.
+extern short bMirrorMarks;

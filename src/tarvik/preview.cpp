@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tarvik/inverse.h"
 #include "tarvik/spectrum.h"
 
 namespace tarvik {
@@ -45,8 +46,8 @@ bool ComputePreview(PreviewJob& job, const std::atomic<bool>& cancel, std::vecto
         return false;
     }
     pixels->assign(std::size_t(stride) * std::size_t(h), 0);
-    return ConvertComplexToBMPRows(job.samples.data(), pixels->data(), stride, w, h, job.centred,
-                                   progress);
+    return ConvertComplexToBMPRowsAs(job.samples.data(), pixels->data(), stride, w, h, job.centred,
+                                     job.inverseResult, progress);
 }
 
 PreviewRunner::PreviewRunner(std::function<void(unsigned)> done) : done_(std::move(done)) {}

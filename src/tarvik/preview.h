@@ -26,6 +26,7 @@ struct PreviewJob {
     int r1 = 0;
     int r2 = 0;
     std::vector<BYTE> marks;
+    short inverseResult = 0;  // how IFFT maps its values to grey (tarvik::InverseResult)
 };
 
 // Filters the job's samples and transforms them back, exactly as OK, the filter and IFFT do,

@@ -180,6 +180,14 @@ TEST_F(StatusTest, PreviewIsExactlyTheFilteredInverseAndClosesWithTheDialog) {
     PreviewAgainstResult(11, "menu \"Filter>Bandstop...\"\nset 101 3\nset 102 9\n", "press 1\n");
 }
 
+// The preview maps the inverse's values to grey as IFFT does under the option Inverse result.
+TEST_F(StatusTest, PreviewFollowsTheInverseResultOption) {
+    PreviewAgainstResult(13,
+                         "menu \"Filter>Options...\"\npress 706\npress 1\n"
+                         "menu \"Filter>Lowpass...\"\nset 103 4\n",
+                         "press 1\n");
+}
+
 // While marks are painted the preview shows what Freehand and IFFT give; the filter closes it.
 TEST_F(StatusTest, FreehandPreviewIsExactlyTheFilteredInverse) {
     PreviewAgainstResult(12, "click 10 12 in \"Complex\"\nclick 20 5 in \"Complex\"\n",
