@@ -13,7 +13,9 @@ namespace {
 // The bounds of the range search start outside every possible amplitude.
 constexpr float kRangeStartMax = -10000000.0f;
 constexpr float kRangeStartMin = 10000000.0f;
-const char* const kColumnsText = "Transforming columns..";
+// The open range of doubles whose truncation fits 32 bits.
+constexpr double kInt32Below = -2147483649.0;
+constexpr double kInt32Above = 2147483648.0;
 
 prcomplex* RowOf(prcomplex* samples, int storedRow, int w) {
     return samples + long(storedRow) * w;
@@ -39,8 +41,9 @@ long PassPercent(long i, long last, int pass, int passes) {
     return i * 100 / (passes * last) + base;
 }
 
-bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* table,
-                             prcomplex* samples, int w, int h, bool centred, Progress& progress) {
+bool reference::ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* table,
+                                        prcomplex* samples, int w, int h, bool centred,
+                                        Progress& progress) {
     for (int y = 0; y < h; ++y) {
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
@@ -117,17 +120,17 @@ TransformResult ColumnPass(prcomplex* samples, int w, int h, prcomplex* a, prcom
 
 }  // namespace
 
-TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prcomplex* b,
-                            Progress& progress) {
+TransformResult reference::Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prcomplex* b,
+                                       Progress& progress) {
     TransformResult result = RowPass(samples, w, h, a, b, progress);
     if (result != TransformResult::Done) {
         return result;
     }
-    progress.SetText(kColumnsText);
+    progress.SetText(kTransformingColumnsText);
     return ColumnPass(samples, w, h, a, b, progress);
 }
 
-bool ConjugateRows(prcomplex* samples, int w, int h, Progress& progress) {
+bool reference::ConjugateRows(prcomplex* samples, int w, int h, Progress& progress) {
     for (int y = 0; y < h; ++y) {
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
@@ -151,8 +154,8 @@ BYTE GreyFromInverse(float v, float divisor) {
     return LowByteOf(rounded);
 }
 
-bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
-                             bool centred, Progress& progress) {
+bool reference::ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w,
+                                        int h, bool centred, Progress& progress) {
     const float fw = float(w);
     const float divisor = fw * fw * fw * fw;  // w^4, exact for every power of two used
     for (int y = 0; y < h; ++y) {
@@ -177,8 +180,8 @@ float LogAmplitude(const prcomplex& z) {
     return float(std::log10(std::sqrt(power) + 1.0));
 }
 
-bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
-                        Progress& progress) {
+bool reference::FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
+                                   Progress& progress) {
     *fMax = kRangeStartMax;
     *fMin = kRangeStartMin;
     for (int y = 0; y < h; ++y) {
@@ -204,6 +207,14 @@ bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, flo
     return true;
 }
 
+BYTE GreyOfAmplitude(float a, float fMin, float s) {
+    const double grey = (double(a) - fMin) * s;
+    if (!(grey > kInt32Below && grey < kInt32Above)) {
+        return 0;
+    }
+    return static_cast<BYTE>(static_cast<std::uint32_t>(static_cast<std::int32_t>(grey)) & 0xFF);
+}
+
 float AmplitudeScale(float fMin, float fMax) {
     const float range = float(double(fMax) - double(fMin));
     if (range == 0.0f) {
@@ -212,8 +223,9 @@ float AmplitudeScale(float fMin, float fMax) {
     return float(255.0 / double(range));
 }
 
-bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
-                       float fMin, float fMax, bool afterSearch, Progress& progress) {
+bool reference::PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w,
+                                  int h, float fMin, float fMax, bool afterSearch,
+                                  Progress& progress) {
     const float s = AmplitudeScale(fMin, fMax);
     for (int y = 0; y < h; ++y) {
         const long percent = afterSearch ? PassPercent(y, h - 1, 1, 2) : PassPercent(y, h - 1);
@@ -223,9 +235,7 @@ bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int
         const prcomplex* in = samples + SampleIndex(0, y, w, h);
         BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
         for (int x = 0; x < w; ++x) {
-            const double grey = (double(LogAmplitude(in[x])) - fMin) * s;
-            out[x] = static_cast<BYTE>(static_cast<std::uint32_t>(static_cast<std::int32_t>(grey)) &
-                                       0xFF);
+            out[x] = GreyOfAmplitude(LogAmplitude(in[x]), fMin, s);
         }
     }
     return true;
@@ -271,8 +281,8 @@ float ButterworthFactor(int kind, float d, float r) {
     return float(1.0 / (double(e) * e + 1.0));
 }
 
-bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
-                int h, const FilterCallbacks& callbacks, Progress& progress) {
+bool reference::FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride,
+                           int w, int h, const FilterCallbacks& callbacks, Progress& progress) {
     const bool butterworth = kind == kButterworthLow || kind == kButterworthHigh;
     const float r = float(r1);
     for (int y = 0; y < h; ++y) {
