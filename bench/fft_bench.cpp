@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "tarvik/fastfft.h"
 #include "tarvik/fft.h"
 
 #ifdef TARVIK_HAVE_FFTW
@@ -38,7 +39,23 @@ void BM_TarvikFft(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 2 * n);
 }
-BENCHMARK(BM_TarvikFft)->RangeMultiplier(2)->Range(256, kMaxFftLength);
+BENCHMARK(BM_TarvikFft)->RangeMultiplier(2)->Range(256, 4096);
+
+// The same with the fast kernel (vector code where the processor has it).
+void BM_TarvikFastFft(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<prcomplex> input = RandomSamples(n);
+    std::vector<prcomplex> x(n), y(n);
+    for (auto _ : state) {
+        for (int t = 0; t < 2 * n; ++t) {
+            std::memcpy(x.data(), input.data(), n * sizeof(prcomplex));
+            benchmark::DoNotOptimize(tarvik::FastFft(x.data(), y.data(), n));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * n);
+}
+BENCHMARK(BM_TarvikFastFft)->RangeMultiplier(2)->Range(256, 4096);
 
 #ifdef TARVIK_HAVE_FFTW
 // fftwf_complex is two floats, real first, like prcomplex, so the input copies straight in.
@@ -60,7 +77,7 @@ void BM_Fftwf(benchmark::State& state) {
     fftwf_free(in);
     fftwf_free(out);
 }
-BENCHMARK(BM_Fftwf)->RangeMultiplier(2)->Range(256, kMaxFftLength);
+BENCHMARK(BM_Fftwf)->RangeMultiplier(2)->Range(256, 4096);
 #endif
 
 }  // namespace

@@ -105,16 +105,29 @@ bool FftPlan::Build(int n) {
     return true;
 }
 
+// The vector code sweeps through memory once for two passes where it can. The result must end
+// in the array the plain kernel names, so the number of sweeps keeps the parity of the number
+// of passes: the pairs are taken from span 4 on, an even number of them.
 int FftPlan::Run(prcomplex* x, prcomplex* y) const {
     const bool vector = g_level == SimdLevel::Avx2;
+    int passes = 0;
+    for (int c = 1; c < n_; c *= 2) {
+        ++passes;
+    }
+    const int pairs = passes >= 4 ? ((passes - 2) / 2) & ~1 : 0;
     prcomplex* src = x;
     prcomplex* dst = y;
     int result = 1;
+    int paired = 0;
     for (int c = 1; c < n_; c *= 2) {
-        if (vector) {
-            avx2::FftPass(src, dst, c, n_, twr_.get(), twi_.get());
-        } else {
+        if (!vector) {
             PlainPass(src, dst, c, n_, twr_.get(), twi_.get());
+        } else if (c >= 4 && paired < pairs) {
+            avx2::FftPassPair(src, dst, c, n_, twr_.get(), twi_.get());
+            ++paired;
+            c *= 2;
+        } else {
+            avx2::FftPass(src, dst, c, n_, twr_.get(), twi_.get());
         }
         std::swap(src, dst);
         result = 3 - result;

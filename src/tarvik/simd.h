@@ -27,6 +27,10 @@ namespace avx2 {
 void FftPass(const prcomplex* src, prcomplex* dst, int c, int n, const double* twr,
              const double* twi);
 
+// The passes of spans c and 2c (c >= 4, 4c <= n) in one sweep from src to dst.
+void FftPassPair(const prcomplex* src, prcomplex* dst, int c, int n, const double* twr,
+                 const double* twi);
+
 // out[x] = LogAmplitude(in[x]) for x < count.
 void LogAmplitudeRow(const prcomplex* in, float* out, int count);
 

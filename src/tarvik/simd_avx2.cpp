@@ -84,7 +84,48 @@ TARVIK_AVX2 void PassWide(const prcomplex* src, prcomplex* dst, int c, int h, co
     }
 }
 
+// t = w s for four samples, with the twiddles of four entries from wr and wi.
+TARVIK_AVX2 inline __m256 Twiddle4(__m256 s, const double* wr, const double* wi) {
+    return _mm256_set_m128(
+        Twiddle2(_mm256_extractf128_ps(s, 1), _mm256_loadu_pd(wr + 4), _mm256_loadu_pd(wi + 4)),
+        Twiddle2(_mm256_castps256_ps128(s), _mm256_loadu_pd(wr), _mm256_loadu_pd(wi)));
+}
+
+// Two passes in one sweep, spans c and 2c (c >= 4): two butterflies of the first pass from
+// src[j], src[j + h] and src[j + h/2], src[j + h/2 + h] (j = e + c m, m < n / (4c)), then the
+// two butterflies of the second pass that take their outputs, each exactly as in separate
+// passes (the intermediate sums are rounded to float as they would be when stored).
+TARVIK_AVX2 void PassPair(const prcomplex* src, prcomplex* dst, int c, int h, const double* twr,
+                          const double* twi) {
+    const int q = h / 2;
+    for (int m = 0; m < q / c; ++m) {
+        const prcomplex* in = src + c * m;
+        prcomplex* out = dst + 4 * c * m;
+        for (int e = 0; e < c; e += 4) {
+            const double* wr = twr + 2 * (c + e);
+            const double* wi = twi + 2 * (c + e);
+            const __m256 a1 = _mm256_loadu_ps(F(in + e));
+            const __m256 t1 = Twiddle4(_mm256_loadu_ps(F(in + e + h)), wr, wi);
+            const __m256 a2 = _mm256_loadu_ps(F(in + e + q));
+            const __m256 t2 = Twiddle4(_mm256_loadu_ps(F(in + e + q + h)), wr, wi);
+            const __m256 p1 = _mm256_add_ps(a1, t1), m1 = _mm256_sub_ps(a1, t1);
+            const __m256 p2 = _mm256_add_ps(a2, t2), m2 = _mm256_sub_ps(a2, t2);
+            const __m256 u = Twiddle4(p2, twr + 2 * (2 * c + e), twi + 2 * (2 * c + e));
+            _mm256_storeu_ps(F(out + e), _mm256_add_ps(p1, u));
+            _mm256_storeu_ps(F(out + e + 2 * c), _mm256_sub_ps(p1, u));
+            const __m256 v = Twiddle4(m2, twr + 2 * (3 * c + e), twi + 2 * (3 * c + e));
+            _mm256_storeu_ps(F(out + e + c), _mm256_add_ps(m1, v));
+            _mm256_storeu_ps(F(out + e + 3 * c), _mm256_sub_ps(m1, v));
+        }
+    }
+}
+
 }  // namespace
+
+TARVIK_AVX2 void FftPassPair(const prcomplex* src, prcomplex* dst, int c, int n, const double* twr,
+                             const double* twi) {
+    PassPair(src, dst, c, n / 2, twr, twi);
+}
 
 TARVIK_AVX2 void FftPass(const prcomplex* src, prcomplex* dst, int c, int n, const double* twr,
                          const double* twi) {

@@ -20,6 +20,23 @@ namespace {
 // samples per array, so that it stays in the thread's own cache.
 constexpr long kMaxTileColumns = 16;
 constexpr long kMaxTileSamples = 1L << 15;
+// The columns of a tile lie this many samples (one cache line) further apart than their length,
+// so that a row of the tile does not fall into one set of the cache.
+constexpr long kTilePadding = 8;
+// The rows of a tile are 16 KiB or more apart in the picture, too far for the processor to
+// guess; the gather and the scatter ask for the row this many rows ahead.
+constexpr int kPrefetchRows = 12;
+constexpr long kSamplesPerLine = 8;
+
+void PrefetchSegment(const prcomplex* p, long columns, bool forWriting) {
+    for (long k = 0; k < columns; k += kSamplesPerLine) {
+        if (forWriting) {
+            __builtin_prefetch(p + k, 1);
+        } else {
+            __builtin_prefetch(p + k, 0);
+        }
+    }
+}
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -87,23 +104,30 @@ void TransformRow(const FftPlan& plan, prcomplex* row, prcomplex* a, prcomplex* 
 void TransformColumns(const FftPlan& plan, prcomplex* samples, long x0, long x1, prcomplex* tile) {
     const int n = plan.Length();
     const long columns = x1 - x0;
+    const long stride = n + kTilePadding;
     prcomplex* a = tile;
-    prcomplex* b = tile + columns * n;
+    prcomplex* b = tile + columns * stride;
     for (int y = 0; y < n; ++y) {
         const prcomplex* in = StoredRow(samples, y, n, n) + x0;
+        if (y + kPrefetchRows < n) {
+            PrefetchSegment(StoredRow(samples, y + kPrefetchRows, n, n) + x0, columns, false);
+        }
         for (long k = 0; k < columns; ++k) {
-            a[k * n + y] = in[k];
+            a[k * stride + y] = in[k];
         }
     }
     int selector = 1;
     for (long k = 0; k < columns; ++k) {
-        selector = plan.Run(a + k * n, b + k * n);
+        selector = plan.Run(a + k * stride, b + k * stride);
     }
     const prcomplex* r = selector == 1 ? a : b;
     for (int y = 0; y < n; ++y) {
         prcomplex* out = StoredRow(samples, y, n, n) + x0;
+        if (y + kPrefetchRows < n) {
+            PrefetchSegment(StoredRow(samples, y + kPrefetchRows, n, n) + x0, columns, true);
+        }
         for (long k = 0; k < columns; ++k) {
-            out[k] = r[k * n + y];
+            out[k] = r[k * stride + y];
         }
     }
 }
@@ -124,7 +148,7 @@ TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prco
     const long window = CancelWindow(w);
     const long columns =
         std::max(1L, std::min({kMaxTileColumns, window / threads, kMaxTileSamples / w}));
-    PerThread<prcomplex> scratch(threads, 2 * std::size_t(columns) * w);
+    PerThread<prcomplex> scratch(threads, 2 * std::size_t(columns) * (w + kTilePadding));
     auto scratchOf = [&](int thread) -> prcomplex* {
         return scratch.threads() > 0 ? scratch[thread] : nullptr;
     };
