@@ -160,6 +160,11 @@ constexpr double kLog10Of2 = 0.30102999566398119521;
 constexpr double kInverseLn10 = 0.43429448190325182765;
 constexpr double kSqrtHalf = 0.70710678118654752440;
 
+// c0 + c1 z.
+TARVIK_AVX2 inline __m256d Linear(double c0, double c1, __m256d z) {
+    return _mm256_add_pd(_mm256_set1_pd(c0), _mm256_mul_pd(_mm256_set1_pd(c1), z));
+}
+
 // log10 x for x >= 1, finite: x = 2^k m with m in [sqrt 1/2, sqrt 2); ln m = 2 atanh s with
 // s = (m - 1) / (m + 1), |s| < 0.1716, from its series up to s^19 (the rest is below 1e-17).
 TARVIK_AVX2 inline __m256d Log10AtLeastOne(__m256d x) {
@@ -179,12 +184,19 @@ TARVIK_AVX2 inline __m256d Log10AtLeastOne(__m256d x) {
     k = _mm256_add_pd(k, _mm256_and_pd(high, _mm256_set1_pd(1.0)));
     const __m256d onePd = _mm256_set1_pd(1.0);
     const __m256d s = _mm256_div_pd(_mm256_sub_pd(m, onePd), _mm256_add_pd(m, onePd));
+    // 1 + z/3 + z^2/5 + ... + z^9/19 by Estrin's scheme, which keeps the chain of dependent
+    // operations short.
     const __m256d z = _mm256_mul_pd(s, s);
-    __m256d p = _mm256_set1_pd(1.0 / 19.0);
-    for (const double c : {1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0, 1.0 / 7.0,
-                           1.0 / 5.0, 1.0 / 3.0, 1.0}) {
-        p = _mm256_add_pd(_mm256_mul_pd(p, z), _mm256_set1_pd(c));
-    }
+    const __m256d z2 = _mm256_mul_pd(z, z);
+    const __m256d z4 = _mm256_mul_pd(z2, z2);
+    const __m256d z8 = _mm256_mul_pd(z4, z4);
+    const __m256d p01 = Linear(1.0, 1.0 / 3.0, z), p23 = Linear(1.0 / 5.0, 1.0 / 7.0, z);
+    const __m256d p45 = Linear(1.0 / 9.0, 1.0 / 11.0, z), p67 = Linear(1.0 / 13.0, 1.0 / 15.0, z);
+    const __m256d p89 = Linear(1.0 / 17.0, 1.0 / 19.0, z);
+    const __m256d q0 = _mm256_add_pd(p01, _mm256_mul_pd(p23, z2));
+    const __m256d q1 = _mm256_add_pd(p45, _mm256_mul_pd(p67, z2));
+    const __m256d p =
+        _mm256_add_pd(_mm256_add_pd(q0, _mm256_mul_pd(q1, z4)), _mm256_mul_pd(p89, z8));
     const __m256d lnM = _mm256_mul_pd(_mm256_add_pd(s, s), p);
     return _mm256_add_pd(_mm256_mul_pd(k, _mm256_set1_pd(kLog10Of2)),
                          _mm256_mul_pd(lnM, _mm256_set1_pd(kInverseLn10)));

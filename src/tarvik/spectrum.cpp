@@ -13,9 +13,6 @@ namespace {
 // The bounds of the range search start outside every possible amplitude.
 constexpr float kRangeStartMax = -10000000.0f;
 constexpr float kRangeStartMin = 10000000.0f;
-// The open range of doubles whose truncation fits 32 bits.
-constexpr double kInt32Below = -2147483649.0;
-constexpr double kInt32Above = 2147483648.0;
 
 prcomplex* RowOf(prcomplex* samples, int storedRow, int w) {
     return samples + long(storedRow) * w;
@@ -205,14 +202,6 @@ bool reference::FindAmplitudeRange(const prcomplex* samples, int w, int h, float
         }
     }
     return true;
-}
-
-BYTE GreyOfAmplitude(float a, float fMin, float s) {
-    const double grey = (double(a) - fMin) * s;
-    if (!(grey > kInt32Below && grey < kInt32Above)) {
-        return 0;
-    }
-    return static_cast<BYTE>(static_cast<std::uint32_t>(static_cast<std::int32_t>(grey)) & 0xFF);
 }
 
 float AmplitudeScale(float fMin, float fMax) {

@@ -16,6 +16,7 @@
 // the same order and leave the same data behind when cancelled.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "system/wintypes.h"
@@ -71,7 +72,15 @@ float LogAmplitude(const prcomplex& z);
 // The grey value of log amplitude a on the scale s from fMin: (a - fMin) s truncated toward
 // zero, its low 8 bits; 0 when the product is beyond 32 bits (or NaN), as a 32-bit conversion of
 // the processor gives.
-BYTE GreyOfAmplitude(float a, float fMin, float s);
+inline BYTE GreyOfAmplitude(float a, float fMin, float s) {
+    constexpr double kInt32Below = -2147483649.0;  // the open range of doubles whose
+    constexpr double kInt32Above = 2147483648.0;   // truncation fits 32 bits
+    const double grey = (double(a) - fMin) * s;
+    if (!(grey > kInt32Below && grey < kInt32Above)) {
+        return 0;
+    }
+    return static_cast<BYTE>(static_cast<std::uint32_t>(static_cast<std::int32_t>(grey)) & 0xFF);
+}
 // Searches the smallest and largest log amplitude (rows reported 0..50). false when cancelled.
 bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
                         Progress& progress);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tarvik/fft.h"
 #include "tarvik/parallel.h"
 #include "tarvik/simd.h"
 #include "tarvik/spectrum.h"
@@ -249,6 +250,73 @@ INSTANTIATE_TEST_SUITE_P(EverySide, SpectrumIdentity,
                          ::testing::Values(2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048,
                                            kLargestSide),
                          SideName);
+
+// Stops at the first step of the column pass, leaving the row pass's result.
+class StopAtColumns : public Progress {
+  public:
+    void SetText(const char*) override { columns_ = true; }
+    bool Step(long) override { return !columns_; }
+
+  private:
+    bool columns_ = false;
+};
+
+// One 8192 x 8192 picture, a reduced check: the plain transform of the whole picture takes too
+// long for a test, so sampled rows of the row pass and sampled columns of the column pass are
+// compared with the plain kernel, bit for bit.
+TEST(SpectrumIdentity8192, SampledRowsAndColumnsOfTheTransform) {
+    constexpr int w = 8192;
+    std::mt19937 random(8192);
+    const Bytes pixels = RandomPixels(w, random);
+    Samples s(std::size_t(w) * w), a(w), b(w);
+    const std::vector<prcomplex> table = ByteTable();
+    Recorder ignored;
+    auto convert = [&] {
+        ASSERT_TRUE(ConvertBMPToComplexRows(pixels.data(), Stride(w), table.data(), s.data(), w, w,
+                                            true, ignored));
+    };
+    const int lines[] = {0, 1, 2, 1000, 4095, 4096, 7777, w - 1};
+    // The plain kernel's transform of n samples, multiplied by w when it is a row.
+    auto plain = [&](Samples v, bool row) {
+        Samples y(v.size());
+        const Samples& r = fft(v.data(), y.data(), w) == 1 ? v : y;
+        Samples out = r;
+        for (prcomplex& z : out) {
+            if (row) {
+                z = {float(double(z.real) * w), float(double(z.imag) * w)};
+            }
+        }
+        return out;
+    };
+    convert();
+    std::vector<Samples> rows;
+    for (int y : lines) {
+        rows.emplace_back(s.begin() + long(y) * w, s.begin() + long(y + 1) * w);
+    }
+    StopAtColumns stop;
+    ASSERT_EQ(Transform2D(s.data(), w, w, a.data(), b.data(), stop), TransformResult::Cancelled);
+    std::vector<Samples> columns;
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const Samples expected = plain(rows[i], true);
+        EXPECT_EQ(
+            std::memcmp(expected.data(), s.data() + long(lines[i]) * w, sizeof(prcomplex) * w), 0)
+            << "row " << lines[i];
+        Samples column(w);
+        for (int y = 0; y < w; ++y) {
+            column[y] = s[SampleIndex(lines[i], y, w, w)];
+        }
+        columns.push_back(plain(column, false));
+    }
+    convert();
+    ASSERT_EQ(Transform2D(s.data(), w, w, a.data(), b.data(), ignored), TransformResult::Done);
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        for (int y = 0; y < w; ++y) {
+            const prcomplex got = s[SampleIndex(lines[i], y, w, w)];
+            ASSERT_EQ(std::memcmp(&got, &columns[i][y], sizeof(prcomplex)), 0)
+                << "column " << lines[i] << ", y " << y;
+        }
+    }
+}
 
 // Cancel at a step in the middle of a pass leaves exactly what the plain loop leaves, with one
 // thread and with several, in the transform's row and column passes and in a filter.
