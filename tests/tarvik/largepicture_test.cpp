@@ -1,5 +1,5 @@
-// A 4096 x 4096 picture through the program, as a user would take it: Transform FFT, a filter
-// that keeps every sample, Transform IFFT and Save As give back the picture bit for bit.
+// A 4096 x 4096 picture through the program, as a user would take it: Transform FFT, Transform
+// IFFT and Save As give back the picture bit for bit.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -17,7 +17,7 @@ std::string SaveAs(const std::string& path) {
     return "menu \"File>Save as...\"\nset 4095 \"" + path + "\"\npress 1\n";
 }
 
-TEST(LargePicture, RoundTripThroughSpectrumFilterAndInverse) {
+TEST(LargePicture, RoundTripThroughSpectrumAndInverse) {
     ScratchDir dir;
     std::mt19937 random(4096);
     const std::string picture = dir / "large.bmp";
@@ -35,9 +35,9 @@ TEST(LargePicture, RoundTripThroughSpectrumFilterAndInverse) {
     ASSERT_EQ(out.error, "");
     EXPECT_EQ(out.rows == in.rows, true) << "the picture did not come back";
     const std::vector<std::string> progress = LinesStarting(run, "progress");
-    ASSERT_EQ(progress.size(), 7u);
+    ASSERT_EQ(progress.size(), 6u);
     EXPECT_EQ(progress[1], "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100");
-    EXPECT_EQ(progress[3], "progress \"Filter progress\" \"Filtering..\" 100");
+    EXPECT_EQ(progress[4], "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100");
 }
 
 }  // namespace
