@@ -5,7 +5,8 @@
 // (units of one pixel). Positions stay within 0 .. range.
 #pragma once
 
-#include "system/wintypes.h"
+#include "system/core/wintypes.h"
+#include "system/gdi/gditypes.h"
 
 class TWindow;
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "system/wintypes.h"
+#include "system/core/wintypes.h"
 #include "tarvik/miscfunc.h"
 
 namespace tarvik {
