@@ -30,6 +30,33 @@ BYTE LowByteOf(double v) {
 
 }  // namespace
 
+void rows::ToComplex(const BYTE* in, const prcomplex* table, prcomplex* out, int w, int y,
+                     bool centred) {
+    for (int x = 0; x < w; ++x) {
+        prcomplex c = table[in[x]];
+        if (centred && ((x + y) & 1)) {
+            c.real = -c.real;
+        }
+        out[x] = c;
+    }
+}
+
+void rows::Conjugate(prcomplex* row, int w) {
+    for (int x = 0; x < w; ++x) {
+        row[x].imag = -row[x].imag;
+    }
+}
+
+void rows::ToGrey(const prcomplex* in, BYTE* out, int w, int y, bool centred, float divisor) {
+    for (int x = 0; x < w; ++x) {
+        float v = in[x].real;
+        if (centred && ((x + y) & 1)) {
+            v = -v;
+        }
+        out[x] = GreyFromInverse(v, divisor);
+    }
+}
+
 long PassPercent(long i, long last, int pass, int passes) {
     const long base = long(pass) * 100 / passes;
     if (last == 0) {
@@ -45,15 +72,8 @@ bool reference::ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const 
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
         }
-        const BYTE* row = pixels + std::size_t(h - 1 - y) * stride;
-        prcomplex* out = samples + SampleIndex(0, y, w, h);
-        for (int x = 0; x < w; ++x) {
-            prcomplex c = table[row[x]];
-            if (centred && ((x + y) & 1)) {
-                c.real = -c.real;
-            }
-            out[x] = c;
-        }
+        rows::ToComplex(pixels + std::size_t(h - 1 - y) * stride, table,
+                        samples + SampleIndex(0, y, w, h), w, y, centred);
     }
     return true;
 }
@@ -132,10 +152,7 @@ bool reference::ConjugateRows(prcomplex* samples, int w, int h, Progress& progre
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
         }
-        prcomplex* row = samples + SampleIndex(0, y, w, h);
-        for (int x = 0; x < w; ++x) {
-            row[x].imag = -row[x].imag;
-        }
+        rows::Conjugate(samples + SampleIndex(0, y, w, h), w);
     }
     return true;
 }
@@ -159,15 +176,8 @@ bool reference::ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, 
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
         }
-        const prcomplex* in = samples + SampleIndex(0, y, w, h);
-        BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
-        for (int x = 0; x < w; ++x) {
-            float v = in[x].real;
-            if (centred && ((x + y) & 1)) {
-                v = -v;
-            }
-            out[x] = GreyFromInverse(v, divisor);
-        }
+        rows::ToGrey(samples + SampleIndex(0, y, w, h), pixels + std::size_t(h - 1 - y) * stride, w,
+                     y, centred, divisor);
     }
     return true;
 }

@@ -117,6 +117,13 @@ struct FilterCallbacks {
 bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
                 int h, const FilterCallbacks& callbacks, Progress& progress);
 
+// One row of the plain loops, shared by them and the threaded loops. y is the display row.
+namespace rows {
+void ToComplex(const BYTE* in, const prcomplex* table, prcomplex* out, int w, int y, bool centred);
+void Conjugate(prcomplex* row, int w);
+void ToGrey(const prcomplex* in, BYTE* out, int w, int y, bool centred, float divisor);
+}  // namespace rows
+
 // The plain loops, one sample at a time: the reference of the functions above.
 namespace reference {
 bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* table,

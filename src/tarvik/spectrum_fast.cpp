@@ -200,15 +200,8 @@ bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* 
     OrderedLoop loop = RowLoop(h, progress);
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
-            const BYTE* row = pixels + std::size_t(h - 1 - y) * stride;
-            prcomplex* out = StoredRow(samples, y, w, h);
-            for (int x = 0; x < w; ++x) {
-                prcomplex c = table[row[x]];
-                if (centred && ((x + y) & 1)) {
-                    c.real = -c.real;
-                }
-                out[x] = c;
-            }
+            rows::ToComplex(pixels + std::size_t(h - 1 - y) * stride, table,
+                            StoredRow(samples, y, w, h), w, int(y), centred);
         }
     };
     return RunOrdered(loop) == h;
@@ -218,10 +211,7 @@ bool ConjugateRows(prcomplex* samples, int w, int h, Progress& progress) {
     OrderedLoop loop = RowLoop(h, progress);
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
-            prcomplex* row = StoredRow(samples, y, w, h);
-            for (int x = 0; x < w; ++x) {
-                row[x].imag = -row[x].imag;
-            }
+            rows::Conjugate(StoredRow(samples, y, w, h), w);
         }
     };
     return RunOrdered(loop) == h;
@@ -234,15 +224,8 @@ bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD strid
     OrderedLoop loop = RowLoop(h, progress);
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
-            const prcomplex* in = StoredRow(samples, y, w, h);
-            BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
-            for (int x = 0; x < w; ++x) {
-                float v = in[x].real;
-                if (centred && ((x + y) & 1)) {
-                    v = -v;
-                }
-                out[x] = GreyFromInverse(v, divisor);
-            }
+            rows::ToGrey(StoredRow(samples, y, w, h), pixels + std::size_t(h - 1 - y) * stride, w,
+                         int(y), centred, divisor);
         }
     };
     return RunOrdered(loop) == h;
