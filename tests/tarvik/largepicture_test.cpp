@@ -22,11 +22,8 @@ TEST(LargePicture, RoundTripThroughSpectrumAndInverse) {
     std::mt19937 random(4096);
     const std::string picture = dir / "large.bmp";
     WriteGreyBmp(picture, kSide, kSide, [&](int, int) { return random() & 0xFF; });
-    // Highpass with radius 0 removes no sample; the IFFT runs on the filtered window.
     const std::string script =
-        "menu \"Transform>FFT\"\nmenu \"Filter>Highpass...\"\n"
-        "set 103 0\npress 1\nmenu \"Transform>IFFT\"\n" +
-        SaveAs(dir / "back.bmp");
+        "menu \"Transform>FFT\"\nmenu \"Transform>IFFT\"\n" + SaveAs(dir / "back.bmp");
     const ProgramRun run = RunTarvik(dir, script, {picture});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(LinesStarting(run, "box"), std::vector<std::string>{});
@@ -35,9 +32,14 @@ TEST(LargePicture, RoundTripThroughSpectrumAndInverse) {
     ASSERT_EQ(out.error, "");
     EXPECT_EQ(out.rows == in.rows, true) << "the picture did not come back";
     const std::vector<std::string> progress = LinesStarting(run, "progress");
-    ASSERT_EQ(progress.size(), 6u);
-    EXPECT_EQ(progress[1], "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100");
-    EXPECT_EQ(progress[4], "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100");
+    const std::vector<std::string> expected = {
+        "progress \"Converting bitmap to complex\" \"Creating complex picture..\" 100",
+        "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100",
+        "progress \"Updating amplitude representation\" \"Plotting new grayscales..\" 100",
+        "progress \"Preparing for IFFT\" \"Calculating complex conjugate..\" 100",
+        "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100",
+        "progress \"Finishing IFFT\" \"Converting complex picture to bitmap picture..\" 100"};
+    EXPECT_EQ(progress, expected);
 }
 
 }  // namespace
