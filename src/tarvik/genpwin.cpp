@@ -1,14 +1,17 @@
 #include "tarvik/genpwin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "system/window/metrics.h"
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
+#include "tarvik/readout.h"
 
 namespace {
 
@@ -36,8 +39,49 @@ void BaseName(const char* name, char* out, std::size_t size) {
 
 }  // namespace
 
-DEFINE_RESPONSE_TABLE(TGenericPicWindow, TWindow,
-                      owl::Respond<&TGenericPicWindow::WMSize>(WM_SIZE));
+DEFINE_RESPONSE_TABLE(TGenericPicWindow, TWindow, owl::Respond<&TGenericPicWindow::WMSize>(WM_SIZE),
+                      owl::Respond<&TGenericPicWindow::WMReadoutMove>(WM_MOUSEMOVE),
+                      owl::Respond<&TGenericPicWindow::WMMouseWheel>(WM_MOUSEWHEEL));
+
+// Ctrl+wheel zooms around the mouse: a notch away from the user zooms in, one towards the user
+// out. Without Ctrl the wheel scrolls.
+void TGenericPicWindow::WMMouseWheel(TMessage& msg) {
+    if ((LOWORD(msg.WParam) & MK_CONTROL) == 0) {
+        DefWndProc(msg);
+        return;
+    }
+    const int notches = short(HIWORD(msg.WParam)) / WHEEL_DELTA;
+    POINT mouse{short(msg.LP.Lo), short(msg.LP.Hi)};
+    ScreenToClient(HWindow, &mouse);
+    SetZoom(nZoom + notches, mouse);
+    msg.Result = 0;
+}
+
+void TGenericPicWindow::WMReadoutMove(TMessage& msg) {
+    ShowReadout(POINT{short(msg.LP.Lo), short(msg.LP.Hi)});
+    DefWndProc(msg);
+}
+
+void TGenericPicWindow::ShowReadout(POINT client) {
+    auto* frame = dynamic_cast<TMainWindow*>(Parent);
+    if (frame == nullptr) {
+        return;
+    }
+    const POINT p = ClientToPicture(client);
+    const BITMAPINFOHEADER& h = bmpInfo->bmiHeader;
+    if (p.x < 0 || p.y < 0 || p.x >= h.biWidth || p.y >= h.biHeight || !LockBMP()) {
+        frame->SetStatusText("");
+        return;
+    }
+    const BYTE grey =
+        hpPixel[DWORD(h.biHeight - 1 - p.y) * DWORD(PixelStride(short(h.biWidth))) + DWORD(p.x)];
+    UnlockBMP();
+    frame->SetStatusText(ReadoutAt(p, grey));
+}
+
+std::string TGenericPicWindow::ReadoutAt(POINT p, BYTE grey) {
+    return tarvik::PictureReadout(p.x, p.y, grey);
+}
 
 TGenericPicWindow::TGenericPicWindow(TWindowsObject* parent, const char* name, BITMAPINFO* info,
                                      HGLOBAL bits, int bBitmap)
@@ -68,12 +112,121 @@ void TGenericPicWindow::SetCaptionFrom(const char* name, int bBitmap) {
         caption.resize(kPictureCaptionSize - 1);
     }
     Title = caption;
+    szCaption = caption;
+}
+
+void TGenericPicWindow::SetCaptionText(const std::string& caption) {
+    szCaption = caption.substr(0, kPictureCaptionSize - 1);
+    ShowZoomInCaption();
+}
+
+void TGenericPicWindow::ShowZoomInCaption() {
+    const std::string ratio = tarvik::ZoomRatio(nZoom);
+    Title = ratio.empty() ? szCaption : szCaption + " " + ratio;
+    if (HWindow != nullptr) {
+        SetWindowText(HWindow, Title.c_str());
+    }
+}
+
+long TGenericPicWindow::ZoomedWidth() const {
+    return tarvik::ZoomedLength(bmpInfo->bmiHeader.biWidth, nZoom);
+}
+
+long TGenericPicWindow::ZoomedHeight() const {
+    return tarvik::ZoomedLength(bmpInfo->bmiHeader.biHeight, nZoom);
+}
+
+POINT TGenericPicWindow::ClientToPicture(POINT p) const {
+    const long x = p.x + (Scroller != nullptr ? Scroller->XPos : 0);
+    const long y = p.y + (Scroller != nullptr ? Scroller->YPos : 0);
+    auto sample = [&](long v) {
+        // Floor division, so that points left of or above the picture stay negative.
+        return v >= 0 ? tarvik::SampleAt(v, nZoom) : -tarvik::SampleAt(-v - 1, nZoom) - 1;
+    };
+    return POINT{int(sample(x)), int(sample(y))};
+}
+
+void TGenericPicWindow::SetZoom(int zoom, POINT anchor) {
+    zoom = std::clamp(zoom, tarvik::kMinZoom, tarvik::kMaxZoom);
+    if (zoom == nZoom) {
+        return;
+    }
+    // The picture point under the anchor, in samples, with the fraction.
+    auto scale = [](int z) { return z >= 0 ? double(1L << z) : 1.0 / double(1L << -z); };
+    const double px = (anchor.x + (Scroller != nullptr ? Scroller->XPos : 0)) / scale(nZoom);
+    const double py = (anchor.y + (Scroller != nullptr ? Scroller->YPos : 0)) / scale(nZoom);
+    nZoom = zoom;
+    ShowZoomInCaption();
+    if (Scroller != nullptr) {
+        Scroller->SetRange(ZoomedWidth() - Attr.W, ZoomedHeight() - Attr.H);
+        Scroller->ScrollTo(long(px * scale(nZoom)) - anchor.x, long(py * scale(nZoom)) - anchor.y);
+    }
+    ZoomChanged();
+    if (HWindow != nullptr) {
+        InvalidateRect(HWindow, nullptr, TRUE);
+    }
+}
+
+void TGenericPicWindow::ZoomBy(int steps) {
+    RECT client{};
+    if (HWindow != nullptr) {
+        GetClientRect(HWindow, &client);
+    }
+    SetZoom(nZoom + steps, POINT{client.right / 2, client.bottom / 2});
+}
+
+void TGenericPicWindow::ZoomToFit() {
+    RECT client{};
+    if (HWindow != nullptr) {
+        GetClientRect(HWindow, &client);
+    }
+    SetZoom(tarvik::FitZoom(bmpInfo->bmiHeader.biWidth, bmpInfo->bmiHeader.biHeight, client.right,
+                            client.bottom),
+            POINT{0, 0});
+    if (Scroller != nullptr) {
+        Scroller->ScrollTo(0, 0);
+    }
+}
+
+void TGenericPicWindow::PaintZoomed(HDC dc, const PAINTSTRUCT& ps) {
+    RECT area{0, 0, int(ZoomedWidth()), int(ZoomedHeight())};
+    if (!IntersectRect(&area, &area, &ps.rcPaint)) {
+        return;
+    }
+    const int cw = area.right - area.left;
+    const int ch = area.bottom - area.top;
+    std::vector<BYTE> rows;
+    try {
+        rows.resize(std::size_t(tarvik::Rgb24Stride(cw)) * std::size_t(ch));
+    } catch (const std::bad_alloc&) {
+        MessageBox(HWindow, "TGenericPicWindow::Paint Not enough memory for the zoomed view",
+                   kErrorCaption, MB_ICONEXCLAMATION);
+        return;
+    }
+    tarvik::ZoomSource src;
+    src.pixels = hpPixel;
+    src.w = int(bmpInfo->bmiHeader.biWidth);
+    src.h = int(bmpInfo->bmiHeader.biHeight);
+    src.stride = DWORD(PixelStride(short(src.w)));
+    src.colours = bmpInfo->bmiColors;
+    src.overlay = ZoomOverlay();
+    tarvik::RenderZoomed(src, nZoom, Reduction(), area.left, area.top, cw, ch, rows.data());
+    BITMAPINFO info = *bmpInfo;
+    info.bmiHeader.biWidth = cw;
+    info.bmiHeader.biHeight = ch;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biSizeImage = DWORD(rows.size());
+    SetDIBitsToDevice(dc, area.left, area.top, DWORD(cw), DWORD(ch), 0, 0, 0, UINT(ch), rows.data(),
+                      &info, DIB_RGB_COLORS);
 }
 
 void TGenericPicWindow::FitToFrame() {
     RECT frame{};
-    if (Parent != nullptr && Parent->HWindow != nullptr) {
-        GetClientRect(Parent->HWindow, &frame);
+    // The children's area: the frame's client area less its status line.
+    TWindowsObject* area =
+        Parent != nullptr && Parent->GetClient() != nullptr ? Parent->GetClient() : Parent;
+    if (area != nullptr && area->HWindow != nullptr) {
+        GetClientRect(area->HWindow, &frame);
     }
     const LONG w = bmpInfo->bmiHeader.biWidth;
     const LONG h = bmpInfo->bmiHeader.biHeight;
@@ -95,7 +248,7 @@ HMENU TGenericPicWindow::FrameMenu() const {
     return Parent != nullptr && Parent->HWindow != nullptr ? GetMenu(Parent->HWindow) : nullptr;
 }
 
-void TGenericPicWindow::Paint(HDC dc, PAINTSTRUCT&) {
+void TGenericPicWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
     if (hBits == 0 || IsIconic(HWindow)) {
         return;
     }
@@ -103,8 +256,12 @@ void TGenericPicWindow::Paint(HDC dc, PAINTSTRUCT&) {
     SetMapMode(dc, MM_TEXT);
     if (LockBMP()) {
         const LONG h = bmpInfo->bmiHeader.biHeight;
-        SetDIBitsToDevice(dc, 0, 0, DWORD(bmpInfo->bmiHeader.biWidth), DWORD(h), 0, 0, 0, UINT(h),
-                          hpPixel, bmpInfo, DIB_RGB_COLORS);
+        if (nZoom != 0) {
+            PaintZoomed(dc, ps);
+        } else {
+            SetDIBitsToDevice(dc, 0, 0, DWORD(bmpInfo->bmiHeader.biWidth), DWORD(h), 0, 0, 0,
+                              UINT(h), hpPixel, bmpInfo, DIB_RGB_COLORS);
+        }
         UnlockBMP();
     } else {
         MessageBox(HWindow, "TGenericPicWindow::Paint hpPixel==NULL", kErrorCaption,
@@ -113,10 +270,13 @@ void TGenericPicWindow::Paint(HDC dc, PAINTSTRUCT&) {
 }
 
 void TGenericPicWindow::AdjustScroller() {
-    Scroller->SetRange(long(bmpInfo->bmiHeader.biWidth) - Attr.W,
-                       long(bmpInfo->bmiHeader.biHeight) - Attr.H);
-    Scroller->ScrollTo(0, 0);
+    Scroller->SetRange(ZoomedWidth() - Attr.W, ZoomedHeight() - Attr.H);
+    StartScroll();
     InvalidateRect(HWindow, nullptr, TRUE);
+}
+
+void TGenericPicWindow::StartScroll() {
+    Scroller->ScrollTo(0, 0);
 }
 
 void TGenericPicWindow::WMSize(TMessage& msg) {

@@ -1,8 +1,10 @@
 #include "tarvik/mainwin.h"
 
+#include <algorithm>
 #include <new>
 
 #include "system/core/keys.h"
+#include "system/driver/driver.h"
 #include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/guards.h"
@@ -13,23 +15,63 @@
 
 short bCircleRubber = 1;
 short bShiftCenter = 1;
+short bStatusBar = 1;
+short bLivePreview = 1;
+short bMirrorMarks = 0;
 
 namespace {
 
 // The commands that apply to an active child, grayed while there is none.
 constexpr UINT kChildCommands[] = {
-    CM_TRANSFORMFFT,     CM_TRANSFORMIFFT,  CM_TRANSFORMINVERT, CM_FILTERLOWPASS,
-    CM_FILTERHIGHPASS,   CM_FILTERBANDPASS, CM_FILTERBANDSTOP,  CM_FILTERBWLOWPASS,
-    CM_FILTERBWHIGHPASS, CM_FILTERFREEHAND, CM_EDITCOPY,        CM_EDITCUT,
-    CM_FILESAVEAS,
+    CM_TRANSFORMFFT,         CM_TRANSFORMIFFT,   CM_TRANSFORMINVERT,
+    CM_FILTERLOWPASS,        CM_FILTERHIGHPASS,  CM_FILTERBANDPASS,
+    CM_FILTERBANDSTOP,       CM_FILTERBWLOWPASS, CM_FILTERBWHIGHPASS,
+    CM_FILTERFREEHAND,       CM_EDITCOPY,        CM_EDITCUT,
+    CM_FILESAVEAS,           CM_VIEWZOOMIN,      CM_VIEWZOOMOUT,
+    CM_VIEWACTUALSIZE,       CM_VIEWFIT,         CM_FILTERFINDNOISE,
+    CM_TRANSFORMREMOVENOISE,
 };
+
+constexpr int kStatusBarId = 730;
+// The status line is one line of the system font with this much room above and below.
+constexpr int kStatusBarPadding = 3;
 
 constexpr int kPaletteEntries = 256;
 constexpr WORD kPaletteVersion = 0x300;
 constexpr UINT kPaletteBlockSize = 4 + kPaletteEntries * sizeof(PALETTEENTRY);  // 1032
 constexpr DWORD kByteToComplexTableSize = 256 * sizeof(prcomplex);              // 2048
 
+// The frame the driver's commands `status` and `preview` look at.
+TMainWindow* theFrame = nullptr;
+
+std::string StatusCommand(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        return "status takes no arguments";
+    }
+    sys::DriverPrint("status " + sys::QuoteText(theFrame != nullptr ? theFrame->szStatus : ""));
+    return "";
+}
+
+std::string PreviewCommand(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        return "preview takes no arguments";
+    }
+    if (theFrame != nullptr) {
+        theFrame->SettlePreviews();
+    }
+    return "";
+}
+
+const bool registered = sys::RegisterDriverCommand("status", &StatusCommand) &&
+                        sys::RegisterDriverCommand("preview", &PreviewCommand);
+
 }  // namespace
+
+void TMainWindow::SettlePreviews() {
+    if (TComplexWindow* spectrum = ActiveComplex()) {
+        spectrum->SettlePreview();
+    }
+}
 
 TMainWindow::TMainWindow(LPCSTR title) : TMDIFrame(title, "TARVIK") {
     ChildMenuPos = tarvik::kWindowMenuPos;
@@ -55,6 +97,9 @@ void TMainWindow::BuildByteToComplexTable() {
 }
 
 TMainWindow::~TMainWindow() {
+    if (theFrame == this) {
+        theFrame = nullptr;
+    }
     if (hCursorDC != nullptr) {
         SelectObject(hCursorDC, hOldCursorBitmap);
         DeleteDC(hCursorDC);
@@ -76,6 +121,9 @@ TMainWindow::~TMainWindow() {
     }
     if (hRubberCursor != nullptr) {
         DestroyCursor(hRubberCursor);
+    }
+    if (hZoomedRubberCursor != nullptr) {
+        DestroyCursor(hZoomedRubberCursor);
     }
     if (hByteToComplexTable != 0) {
         GlobalFree(hByteToComplexTable);
@@ -99,6 +147,13 @@ void TMainWindow::SetupWindow() {
     EnableMenuItem(menu, CM_EDITPASTE,
                    MF_BYCOMMAND | (IsClipboardFormatAvailable(CF_DIB) ? MF_ENABLED : MF_GRAYED));
     hPalette = CreateGrayscalePalette();
+    theFrame = this;
+    hStatusBar = CreateWindow("STATIC", "", WS_CHILD | SS_SIMPLE, 0, 0, 0, 0, HWindow,
+                              reinterpret_cast<HMENU>(kStatusBarId), owl::AppInstance(), nullptr);
+    CheckMenuItem(menu, CM_VIEWSTATUSBAR, MF_BYCOMMAND | (bStatusBar ? MF_CHECKED : MF_UNCHECKED));
+    LayoutStatusBar();
+    CheckMenuItem(menu, CM_VIEWLIVEPREVIEW,
+                  MF_BYCOMMAND | (bLivePreview ? MF_CHECKED : MF_UNCHECKED));
     MakeCursorSurface();
     AllocateMasks();
     SetRubberSize(nRubberSize);
@@ -165,8 +220,7 @@ void TMainWindow::SetRubberSize(int size) {
     ChangeRubber();
 }
 
-void TMainWindow::DrawRubberMask(HBRUSH background, HBRUSH shape, BYTE* mask) {
-    const int s = nRubberSize;
+void TMainWindow::DrawRubberMask(HBRUSH background, HBRUSH shape, BYTE* mask, int s) {
     SelectObject(hCursorDC, background);
     PatBlt(hCursorDC, 0, 0, nCursorWidth, nCursorHeight, PATCOPY);
     SelectObject(hCursorDC, shape);
@@ -190,8 +244,8 @@ void TMainWindow::ChangeRubber() {
         hCursorBitmap == nullptr) {
         return;
     }
-    DrawRubberMask(hWhiteBrush, hBlackBrush, lpAndMask);
-    DrawRubberMask(hBlackBrush, hWhiteBrush, lpXorMask);
+    DrawRubberMask(hWhiteBrush, hBlackBrush, lpAndMask, nRubberSize);
+    DrawRubberMask(hBlackBrush, hWhiteBrush, lpXorMask, nRubberSize);
     hRubberCursor = CreateCursor(owl::AppInstance(), nRubberSize / 2, nRubberSize / 2, nCursorWidth,
                                  nCursorHeight, lpAndMask, lpXorMask);
 }
@@ -339,6 +393,24 @@ void TMainWindow::CMFilterOptions(TMessage&) {
     GetApplication()->ExecDialog(options);
 }
 
+void TMainWindow::CMFilterFindNoise(TMessage&) {
+    if (CheckForHelp(CM_FILTERFINDNOISE)) {
+        return;
+    }
+    if (TComplexWindow* spectrum = ActiveComplex()) {
+        spectrum->FindPeriodicNoise();
+    }
+}
+
+void TMainWindow::CMTransformRemoveNoise(TMessage&) {
+    if (CheckForHelp(CM_TRANSFORMREMOVENOISE)) {
+        return;
+    }
+    if (TPictureWindow* picture = ActivePicture()) {
+        picture->RemovePeriodicNoise();
+    }
+}
+
 void TMainWindow::CMTransformInvert(TMessage&) {
     if (CheckForHelp(CM_TRANSFORMINVERT)) {
         return;
@@ -347,6 +419,131 @@ void TMainWindow::CMTransformInvert(TMessage&) {
         tarvik::WaitCursor wait(hWaitCursor);
         picture->Invert();
     }
+}
+
+TGenericPicWindow* TMainWindow::ActivePictureWindow() const {
+    return dynamic_cast<TGenericPicWindow*>(ActiveChild);
+}
+
+void TMainWindow::CMViewZoomIn(TMessage&) {
+    if (CheckForHelp(CM_VIEWZOOMIN)) {
+        return;
+    }
+    if (TGenericPicWindow* window = ActivePictureWindow()) {
+        window->ZoomBy(1);
+    }
+}
+
+void TMainWindow::CMViewZoomOut(TMessage&) {
+    if (CheckForHelp(CM_VIEWZOOMOUT)) {
+        return;
+    }
+    if (TGenericPicWindow* window = ActivePictureWindow()) {
+        window->ZoomBy(-1);
+    }
+}
+
+void TMainWindow::CMViewActualSize(TMessage&) {
+    if (CheckForHelp(CM_VIEWACTUALSIZE)) {
+        return;
+    }
+    if (TGenericPicWindow* window = ActivePictureWindow()) {
+        window->ZoomBy(-window->nZoom);
+    }
+}
+
+void TMainWindow::CMViewFit(TMessage&) {
+    if (CheckForHelp(CM_VIEWFIT)) {
+        return;
+    }
+    if (TGenericPicWindow* window = ActivePictureWindow()) {
+        window->ZoomToFit();
+    }
+}
+
+void TMainWindow::CMViewStatusBar(TMessage&) {
+    if (CheckForHelp(CM_VIEWSTATUSBAR)) {
+        return;
+    }
+    bStatusBar = bStatusBar ? 0 : 1;
+    CheckMenuItem(GetMenu(HWindow), CM_VIEWSTATUSBAR,
+                  MF_BYCOMMAND | (bStatusBar ? MF_CHECKED : MF_UNCHECKED));
+    LayoutStatusBar();
+}
+
+void TMainWindow::CMViewLivePreview(TMessage&) {
+    if (CheckForHelp(CM_VIEWLIVEPREVIEW)) {
+        return;
+    }
+    bLivePreview = bLivePreview ? 0 : 1;
+    CheckMenuItem(GetMenu(HWindow), CM_VIEWLIVEPREVIEW,
+                  MF_BYCOMMAND | (bLivePreview ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void TMainWindow::SetStatusText(const std::string& text) {
+    if (text == szStatus) {
+        return;
+    }
+    szStatus = text;
+    if (hStatusBar != nullptr) {
+        SetWindowText(hStatusBar, szStatus.c_str());
+    }
+}
+
+void TMainWindow::LayoutStatusBar() {
+    HWND client = ClientWnd != nullptr ? ClientWnd->HWindow : nullptr;
+    if (HWindow == nullptr || client == nullptr || IsIconic(HWindow)) {
+        return;
+    }
+    RECT r;
+    GetClientRect(HWindow, &r);
+    int height = 0;
+    if (bStatusBar && hStatusBar != nullptr) {
+        HDC dc = GetDC(hStatusBar);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        ReleaseDC(hStatusBar, dc);
+        height = std::min<int>(tm.tmHeight + 2 * kStatusBarPadding, r.bottom);
+        MoveWindow(hStatusBar, 0, r.bottom - height, r.right, height, TRUE);
+        ShowWindow(hStatusBar, SW_SHOW);
+    } else if (hStatusBar != nullptr) {
+        ShowWindow(hStatusBar, SW_HIDE);
+    }
+    MoveWindow(client, 0, 0, r.right, r.bottom - height, TRUE);
+}
+
+void TMainWindow::WMSize(TMessage& msg) {
+    TMDIFrame::WMSize(msg);
+    if (msg.WParam != SIZEICONIC) {
+        LayoutStatusBar();
+    }
+}
+
+HCURSOR TMainWindow::ZoomedRubberCursor(int zoom) {
+    if (zoom == 0) {
+        return hRubberCursor;
+    }
+    const long zoomed = zoom > 0 ? long(nRubberSize) << zoom : long(nRubberSize) >> -zoom;
+    const int pixels = int(std::clamp<long>(zoomed, 1, nCursorWidth));
+    if (hZoomedRubberCursor != nullptr && pixels == nZoomedRubberPixels &&
+        bCircleRubber == bZoomedRubberCircle) {
+        return hZoomedRubberCursor;
+    }
+    if (hZoomedRubberCursor != nullptr) {
+        DestroyCursor(hZoomedRubberCursor);
+        hZoomedRubberCursor = nullptr;
+    }
+    if (lpAndMask == nullptr || lpXorMask == nullptr || hCursorDC == nullptr ||
+        hCursorBitmap == nullptr) {
+        return nullptr;
+    }
+    DrawRubberMask(hWhiteBrush, hBlackBrush, lpAndMask, pixels);
+    DrawRubberMask(hBlackBrush, hWhiteBrush, lpXorMask, pixels);
+    hZoomedRubberCursor = CreateCursor(owl::AppInstance(), pixels / 2, pixels / 2, nCursorWidth,
+                                       nCursorHeight, lpAndMask, lpXorMask);
+    nZoomedRubberPixels = pixels;
+    bZoomedRubberCircle = bCircleRubber;
+    return hZoomedRubberCursor;
 }
 
 void TMainWindow::CMHelpIndex(TMessage&) {
@@ -363,28 +560,36 @@ void TMainWindow::CMHelpAbout(TMessage&) {
     GetApplication()->ExecDialog(about);
 }
 
-DEFINE_RESPONSE_TABLE(TMainWindow, TMDIFrame,
-                      owl::Respond<&TMainWindow::WMQueryNewPalette>(WM_QUERYNEWPALETTE),
-                      owl::Respond<&TMainWindow::WMIdle>(WM_ENTERIDLE),
-                      owl::Respond<&TMainWindow::WMDrawClipboard>(WM_DRAWCLIPBOARD),
-                      owl::Respond<&TMainWindow::WMChangeCBChain>(WM_CHANGECBCHAIN),
-                      owl::Respond<&TMainWindow::WMDestroy>(WM_DESTROY),
-                      owl::Respond<&TMainWindow::CMFileOpen>(CM_FIRST + CM_FILEOPEN),
-                      owl::Respond<&TMainWindow::CMFileSaveAs>(CM_FIRST + CM_FILESAVEAS),
-                      owl::Respond<&TMainWindow::CMEditCut>(CM_FIRST + CM_EDITCUT),
-                      owl::Respond<&TMainWindow::CMEditCopy>(CM_FIRST + CM_EDITCOPY),
-                      owl::Respond<&TMainWindow::CMEditPaste>(CM_FIRST + CM_EDITPASTE),
-                      owl::Respond<&TMainWindow::CMTransformFFT>(CM_FIRST + CM_TRANSFORMFFT),
-                      owl::Respond<&TMainWindow::CMTransformIFFT>(CM_FIRST + CM_TRANSFORMIFFT),
-                      owl::Respond<&TMainWindow::CMTransformInvert>(CM_FIRST + CM_TRANSFORMINVERT),
-                      owl::Respond<&TMainWindow::CMFilterLowpass>(CM_FIRST + CM_FILTERLOWPASS),
-                      owl::Respond<&TMainWindow::CMFilterHighpass>(CM_FIRST + CM_FILTERHIGHPASS),
-                      owl::Respond<&TMainWindow::CMFilterBandpass>(CM_FIRST + CM_FILTERBANDPASS),
-                      owl::Respond<&TMainWindow::CMFilterBandstop>(CM_FIRST + CM_FILTERBANDSTOP),
-                      owl::Respond<&TMainWindow::CMFilterBWLowpass>(CM_FIRST + CM_FILTERBWLOWPASS),
-                      owl::Respond<&TMainWindow::CMFilterBWHighpass>(CM_FIRST +
-                                                                     CM_FILTERBWHIGHPASS),
-                      owl::Respond<&TMainWindow::CMFilterFreehand>(CM_FIRST + CM_FILTERFREEHAND),
-                      owl::Respond<&TMainWindow::CMFilterOptions>(CM_FIRST + CM_FILTEROPTIONS),
-                      owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
-                      owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT))
+DEFINE_RESPONSE_TABLE(
+    TMainWindow, TMDIFrame, owl::Respond<&TMainWindow::WMQueryNewPalette>(WM_QUERYNEWPALETTE),
+    owl::Respond<&TMainWindow::WMIdle>(WM_ENTERIDLE),
+    owl::Respond<&TMainWindow::WMDrawClipboard>(WM_DRAWCLIPBOARD),
+    owl::Respond<&TMainWindow::WMChangeCBChain>(WM_CHANGECBCHAIN),
+    owl::Respond<&TMainWindow::WMDestroy>(WM_DESTROY),
+    owl::Respond<&TMainWindow::CMFileOpen>(CM_FIRST + CM_FILEOPEN),
+    owl::Respond<&TMainWindow::CMFileSaveAs>(CM_FIRST + CM_FILESAVEAS),
+    owl::Respond<&TMainWindow::CMEditCut>(CM_FIRST + CM_EDITCUT),
+    owl::Respond<&TMainWindow::CMEditCopy>(CM_FIRST + CM_EDITCOPY),
+    owl::Respond<&TMainWindow::CMEditPaste>(CM_FIRST + CM_EDITPASTE),
+    owl::Respond<&TMainWindow::CMTransformFFT>(CM_FIRST + CM_TRANSFORMFFT),
+    owl::Respond<&TMainWindow::CMTransformIFFT>(CM_FIRST + CM_TRANSFORMIFFT),
+    owl::Respond<&TMainWindow::CMTransformInvert>(CM_FIRST + CM_TRANSFORMINVERT),
+    owl::Respond<&TMainWindow::CMFilterLowpass>(CM_FIRST + CM_FILTERLOWPASS),
+    owl::Respond<&TMainWindow::CMFilterHighpass>(CM_FIRST + CM_FILTERHIGHPASS),
+    owl::Respond<&TMainWindow::CMFilterBandpass>(CM_FIRST + CM_FILTERBANDPASS),
+    owl::Respond<&TMainWindow::CMFilterBandstop>(CM_FIRST + CM_FILTERBANDSTOP),
+    owl::Respond<&TMainWindow::CMFilterBWLowpass>(CM_FIRST + CM_FILTERBWLOWPASS),
+    owl::Respond<&TMainWindow::CMFilterBWHighpass>(CM_FIRST + CM_FILTERBWHIGHPASS),
+    owl::Respond<&TMainWindow::CMFilterFreehand>(CM_FIRST + CM_FILTERFREEHAND),
+    owl::Respond<&TMainWindow::CMFilterOptions>(CM_FIRST + CM_FILTEROPTIONS),
+    owl::Respond<&TMainWindow::CMFilterFindNoise>(CM_FIRST + CM_FILTERFINDNOISE),
+    owl::Respond<&TMainWindow::CMTransformRemoveNoise>(CM_FIRST + CM_TRANSFORMREMOVENOISE),
+    owl::Respond<&TMainWindow::CMViewZoomIn>(CM_FIRST + CM_VIEWZOOMIN),
+    owl::Respond<&TMainWindow::CMViewZoomOut>(CM_FIRST + CM_VIEWZOOMOUT),
+    owl::Respond<&TMainWindow::CMViewActualSize>(CM_FIRST + CM_VIEWACTUALSIZE),
+    owl::Respond<&TMainWindow::CMViewFit>(CM_FIRST + CM_VIEWFIT),
+    owl::Respond<&TMainWindow::CMViewStatusBar>(CM_FIRST + CM_VIEWSTATUSBAR),
+    owl::Respond<&TMainWindow::CMViewLivePreview>(CM_FIRST + CM_VIEWLIVEPREVIEW),
+    owl::Respond<&TMainWindow::WMSize>(WM_SIZE),
+    owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
+    owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT))

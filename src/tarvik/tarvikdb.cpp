@@ -1,5 +1,6 @@
 #include "tarvik/tarvikdb.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -12,7 +13,9 @@
 #include "system/system.h"
 #include "system/window/metrics.h"
 #include "tarvik/compwin.h"
+#include "tarvik/inverse.h"
 #include "tarvik/mainwin.h"
+#include "tarvik/resources.h"
 
 namespace {
 
@@ -218,15 +221,20 @@ int RadiusOf(TEdit* edit) {
     return r > INT_MAX ? INT_MAX : r < INT_MIN ? INT_MIN : int(r);
 }
 
-// Below the spectrum window if the dialog fits there; else where its template put it.
+// Below the spectrum window if the dialog fits there; else where its template put it. The
+// test leaves out the caption the dialog is then moved down by, so a dialog that passes it can
+// still reach below the screen by up to a caption's height: it is moved up just enough to stay
+// whole on the screen.
 void PlaceUnder(HWND dialog, HWND window, LONG pictureHeight) {
     RECT w{}, d{};
     GetWindowRect(window, &w);
     GetWindowRect(dialog, &d);
     const int height = d.bottom - d.top;
-    if (GetSystemMetrics(SM_CYSCREEN) - w.top - pictureHeight - height - 5 > 0) {
-        MoveWindow(dialog, w.left, w.top + pictureHeight + GetSystemMetrics(SM_CYCAPTION) + 5,
-                   d.right - d.left, height, TRUE);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (screenHeight - w.top - pictureHeight - height - 5 > 0) {
+        const int top = w.top + pictureHeight + GetSystemMetrics(SM_CYCAPTION) + 5;
+        MoveWindow(dialog, w.left, std::min(top, screenHeight - height), d.right - d.left, height,
+                   TRUE);
     }
 }
 
@@ -284,6 +292,36 @@ TComplexWindow* TFilter1::Window() const {
     return static_cast<TComplexWindow*>(Parent);
 }
 
+namespace {
+
+constexpr int kRadiusReadoutId = 731;
+
+// With the status line on, the radius dialogs get one more line under the design's controls:
+// each radius as a period and a frequency, and the energy share of the red area.
+HWND AddReadoutLine(HWND dialog) {
+    if (!bStatusBar) {
+        return nullptr;
+    }
+    RECT outer;
+    RECT client;
+    GetWindowRect(dialog, &outer);
+    GetClientRect(dialog, &client);
+    HDC dc = GetDC(dialog);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    ReleaseDC(dialog, dc);
+    const int lines = 3;
+    const int margin = tm.tmAveCharWidth;
+    const int height = lines * tm.tmHeight + margin;
+    MoveWindow(dialog, outer.left, outer.top, outer.right - outer.left,
+               outer.bottom - outer.top + height, TRUE);
+    return CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, margin, client.bottom,
+                        client.right - 2 * margin, lines * tm.tmHeight, dialog,
+                        reinterpret_cast<HMENU>(kRadiusReadoutId), owl::AppInstance(), nullptr);
+}
+
+}  // namespace
+
 void TFilter1::WMInitDialog(TMessage& msg) {
     TComplexWindow* w = Window();
     nMaxRadius = tarvik::MaxRadiusFor(DWORD(w->bmpInfo->bmiHeader.biWidth));
@@ -294,6 +332,8 @@ void TFilter1::WMInitDialog(TMessage& msg) {
     bar_->SetPosition(initial);
     SetWindowText(HWindow, CaptionFor(w).c_str());
     w->bShowFilter = 1;
+    readout_ = AddReadoutLine(HWindow);
+    w->RadiiChanged(readout_);
     PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
 }
 
@@ -321,6 +361,7 @@ void TFilter1::UpdateParent() {
     w->nRadius2 = -1;
     InvalidateRect(w->HWindow, nullptr, FALSE);
     UpdateWindow(w->HWindow);
+    w->RadiiChanged(readout_);
 }
 
 DEFINE_RESPONSE_TABLE(TFilter2, TDialog, owl::Respond<&TFilter2::WMInitDialog>(WM_INITDIALOG),
@@ -355,6 +396,8 @@ void TFilter2::WMInitDialog(TMessage& msg) {
     bar2_->SetPosition(upper);
     SetWindowText(HWindow, CaptionFor(w).c_str());
     w->bShowFilter = 1;
+    readout_ = AddReadoutLine(HWindow);
+    w->RadiiChanged(readout_);
     PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
 }
 
@@ -408,6 +451,7 @@ void TFilter2::UpdateParent() {
     w->nRadius2 = short(bar2_->GetPosition());
     InvalidateRect(w->HWindow, nullptr, FALSE);
     UpdateWindow(w->HWindow);
+    w->RadiiChanged(readout_);
 }
 
 void TComplexWindow::ExecuteSmallDialog() {
@@ -431,6 +475,7 @@ void TComplexWindow::ExecuteLargeDialog() {
 }
 
 void TComplexWindow::FinishFilterDialog(int result) {
+    ClosePreview();
     // After the one-radius dialog nRadius2 is -1, so only equal band radii stop the filter.
     if (result == IDOK && nRadius1 != nRadius2) {
         PrepareToExecuteFilter();
@@ -462,6 +507,35 @@ TOptions::TOptions(TWindowsObject* parent, LPCSTR resourceName)
     new TRadioButton(this, kRoundButton, nullptr);
     new TRadioButton(this, kSquareButton, nullptr);
     new TCheckBox(this, kShiftBox, nullptr);
+    AttachNoiseOptions();
+}
+
+// ---- Mirror marks and Inverse result ----
+
+void TOptions::AttachNoiseOptions() {
+    new TCheckBox(this, IDD_OPTIONS_MIRRORMARKS, nullptr);
+    for (int id = IDD_OPTIONS_INVERSEWRAP; id <= IDD_OPTIONS_INVERSEMIDGREY; ++id) {
+        new TRadioButton(this, id, nullptr);
+    }
+}
+
+void TOptions::ShowNoiseOptions() {
+    CheckDlgButton(HWindow, IDD_OPTIONS_MIRRORMARKS, bMirrorMarks ? 1 : 0);
+    CheckRadioButton(HWindow, IDD_OPTIONS_INVERSEWRAP, IDD_OPTIONS_INVERSEMIDGREY,
+                     IDD_OPTIONS_INVERSEWRAP + tarvik::nInverseResult);
+}
+
+bool TOptions::IsInverseButton(int id) {
+    return id >= IDD_OPTIONS_INVERSEWRAP && id <= IDD_OPTIONS_INVERSEMIDGREY;
+}
+
+void TOptions::StoreNoiseOptions() {
+    bMirrorMarks = IsDlgButtonChecked(HWindow, IDD_OPTIONS_MIRRORMARKS) ? 1 : 0;
+    for (int id = IDD_OPTIONS_INVERSEWRAP; id <= IDD_OPTIONS_INVERSEMIDGREY; ++id) {
+        if (IsDlgButtonChecked(HWindow, id)) {
+            tarvik::nInverseResult = short(id - IDD_OPTIONS_INVERSEWRAP);
+        }
+    }
 }
 
 void TOptions::WMInitDialog(TMessage& msg) {
@@ -476,12 +550,17 @@ void TOptions::WMInitDialog(TMessage& msg) {
     CheckRadioButton(HWindow, kRoundButton, kSquareButton,
                      bCircleRubber ? kRoundButton : kSquareButton);
     CheckDlgButton(HWindow, kShiftBox, bShiftCenter ? 1 : 0);
+    ShowNoiseOptions();
 }
 
 void TOptions::WMCommand(TMessage& msg) {
     const int id = int(LOWORD(msg.WParam));
     if (id == kRoundButton || id == kSquareButton) {
         CheckRadioButton(HWindow, kRoundButton, kSquareButton, id);
+        return;
+    }
+    if (IsInverseButton(id)) {
+        CheckRadioButton(HWindow, IDD_OPTIONS_INVERSEWRAP, IDD_OPTIONS_INVERSEMIDGREY, id);
         return;
     }
     TDialog::WMCommand(msg);
@@ -511,6 +590,7 @@ void TOptions::CloseWindow(int result) {
             frame->SetRubberSize(size_->GetPosition());
         }
         bShiftCenter = IsDlgButtonChecked(HWindow, kShiftBox) ? 1 : 0;
+        StoreNoiseOptions();
     }
     TDialog::CloseWindow(result);
 }

@@ -79,6 +79,7 @@ class TFilter1 : public TDialog {
     TComplexWindow* Window() const;
     TEdit* edit_;
     TScrollBar* bar_;
+    HWND readout_ = nullptr;  // the radius readout below the design's controls, if shown
 };
 
 // The two-radius dialog of Band-pass and Band-stop (resource "FILTER2"): lower radius in edit
@@ -103,10 +104,11 @@ class TFilter2 : public TDialog {
     TEdit* edit2_;
     TScrollBar* bar1_;
     TScrollBar* bar2_;
+    HWND readout_ = nullptr;  // the radius readout below the design's controls, if shown
 };
 
-// The options dialog (resource "RUBBER"): rubber size, rubber shape and "Shift to center".
-// Nothing changes until OK.
+// The options dialog (resource "RUBBER"): rubber size, rubber shape and "Shift to center", then
+// "Mirror marks" and "Inverse result". Nothing changes until OK.
 class TOptions : public TDialog {
   public:
     TOptions(TWindowsObject* parent, LPCSTR resourceName);
@@ -119,6 +121,12 @@ class TOptions : public TDialog {
     DECLARE_RESPONSE_TABLE(TOptions);
 
   private:
+    // Mirror marks (bMirrorMarks) and Inverse result (tarvik::nInverseResult).
+    void AttachNoiseOptions();
+    void ShowNoiseOptions();
+    void StoreNoiseOptions();
+    static bool IsInverseButton(int id);
+
     TScrollBar* size_;
 };
 

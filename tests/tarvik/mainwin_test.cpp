@@ -37,6 +37,7 @@ const MenuLine kStartMenu[] = {
     {302, "Transform>Invert", false},
     {1, "Transform>Add Gauss-noise", false},
     {2, "Transform>Make Sinus-picture", false},
+    {701, "Transform>Remove periodic noise", false},
     {400, "Filter>Lowpass...", false},
     {401, "Filter>Highpass...", false},
     {402, "Filter>Bandpass...", false},
@@ -45,6 +46,13 @@ const MenuLine kStartMenu[] = {
     {405, "Filter>Butterworth High...", false},
     {406, "Filter>Freehand", false},
     {420, "Filter>Options...", true},
+    {700, "Filter>Find periodic noise", false},
+    {720, "View>Zoom in", false},
+    {721, "View>Zoom out", false},
+    {722, "View>Actual size", false},
+    {723, "View>Fit", false},
+    {724, "View>Status bar", true},
+    {725, "View>Live preview", true},
     {24336, "Window>Tile", true},
     {24337, "Window>Cascade", true},
     {24335, "Window>Arrange icons", true},
@@ -130,19 +138,6 @@ TEST(MainWindow, ExitAsksOnlyWhilePicturesAreOpen) {
             EXPECT_TRUE(HasWindow(run, "Bmp: "));
         }
     }
-}
-
-// The output of a run cut into the parts between `echo --` lines.
-std::vector<std::vector<std::string>> Sections(const ProgramRun& run) {
-    std::vector<std::vector<std::string>> parts(1);
-    for (const std::string& line : run.lines) {
-        if (line == "--") {
-            parts.emplace_back();
-        } else {
-            parts.back().push_back(line);
-        }
-    }
-    return parts;
 }
 
 bool HelpIsOpen(const std::vector<std::string>& lines) {
