@@ -333,7 +333,7 @@ void TComplexWindow::PerformIFFT() {
     BITMAPINFO* info = done ? MakeDuplicateBMPInfo(bmpInfo) : nullptr;
     TMainWindow* frame = Frame(Parent);
     if (info != nullptr && frame != nullptr) {
-        frame->CreateChild(szName, info, bits);
+        frame->CreateChild(szName.c_str(), info, bits);
         return;
     }
     delete info;
@@ -514,10 +514,9 @@ void TComplexWindow::PrepareToExecuteFilter() {
     // From here the new window owns the three blocks; if it cannot be made, the application
     // has said so and its object (and with it the blocks) is gone.
     TMainWindow* frame = Frame(Parent);
-    auto* filtered =
-        frame != nullptr
-            ? static_cast<TComplexWindow*>(frame->CreateComplexChild(szName, complex, info, bits))
-            : nullptr;
+    auto* filtered = frame != nullptr ? static_cast<TComplexWindow*>(frame->CreateComplexChild(
+                                            szName.c_str(), complex, info, bits))
+                                      : nullptr;
     if (filtered != nullptr) {
         filtered->nRadius1 = nRadius1;
         filtered->nRadius2 = nRadius2;

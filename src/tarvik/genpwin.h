@@ -5,14 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "owl/owl.h"
 #include "system/system.h"
 
 class TProgressDialog;
 
-// Longest picture name kept, with its terminating zero, and longest caption.
-constexpr int kPictureNameSize = 80;
+// Longest caption, with its terminating zero. The picture's name is kept whole, however long.
 constexpr int kPictureCaptionSize = 100;
 
 class TGenericPicWindow : public TWindow {
@@ -26,7 +26,7 @@ class TGenericPicWindow : public TWindow {
 
     BITMAPINFO* bmpInfo;
     HGLOBAL hBits;
-    char szName[kPictureNameSize];
+    std::string szName;  // a path, a file name or "<Clipboard>"
     BYTE* hpPixel = nullptr;
     TProgressDialog* pProgress = nullptr;
 

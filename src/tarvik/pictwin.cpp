@@ -92,7 +92,7 @@ void TPictureWindow::PerformFFT() {
         CopyBMP(hBits, bits);
         // From here the new window owns the three blocks, also when it cannot be made.
         auto* spectrum = frame != nullptr ? static_cast<TComplexWindow*>(frame->CreateComplexChild(
-                                                szName, complex, info, bits))
+                                                szName.c_str(), complex, info, bits))
                                           : nullptr;
         if (spectrum != nullptr) {
             spectrum->PerformFFT();
