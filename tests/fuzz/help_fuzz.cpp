@@ -10,6 +10,7 @@
 #include <string>
 
 #include "system/backends/backend.h"
+#include "system/core/keys.h"
 #include "system/core/screen.h"
 #include "system/shell/help.h"
 #include "system/window/window.h"

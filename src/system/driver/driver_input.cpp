@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "system/core/keys.h"
 #include "system/core/screen.h"
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"

@@ -20,13 +20,21 @@
 // figures with their width; hatched and pattern brushes fill solid in their colour.
 #pragma once
 
+#include "system/core/bmptypes.h"
 #include "system/core/wintypes.h"
+#include "system/gdi/gditypes.h"
 
 namespace sys {
 // Largest side of a bitmap CreateBitmap / CreateCompatibleBitmap make (larger: null).
 constexpr int kMaxBitmapSide = 16384;
 // Largest width and height of a device-independent bitmap SetDIBitsToDevice draws.
 constexpr long kMaxDibSide = 65536;
+// The test seam: drawing objects (stock objects aside) and device contexts alive now, so a
+// test can check that a failed operation left none behind.
+int LiveObjectCount();
+int LiveDCCount();
+// The next count CreateCompatibleDC calls fail (return null). Reset by FailNextMemoryDCs(0).
+void FailNextMemoryDCs(int count);
 }  // namespace sys
 
 // ---- Device contexts ----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
 #include "system/gdi/screendc.h"
+#include "system/window/metrics.h"
 #include "system/window/winlayer.h"
 
 namespace sys::gdi {
@@ -21,6 +22,9 @@ std::unordered_map<std::uintptr_t, std::unique_ptr<DC>>& Contexts() {
     static std::unordered_map<std::uintptr_t, std::unique_ptr<DC>> contexts;
     return contexts;
 }
+
+// Memory contexts the test seam still makes fail.
+int failingMemoryDCs = 0;
 
 HDC AddDC(std::unique_ptr<DC> dc) {
     dc->state.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
@@ -193,6 +197,14 @@ Region ScreenDCClip(HDC dc) {
     return *t.clip;
 }
 
+int LiveDCCount() {
+    return static_cast<int>(Contexts().size());
+}
+
+void FailNextMemoryDCs(int count) {
+    failingMemoryDCs = count;
+}
+
 }  // namespace sys
 
 // ---- Device contexts ----------------------------------------------------------------------
@@ -214,6 +226,10 @@ int ReleaseDC(HWND, HDC dc) {
 }
 
 HDC CreateCompatibleDC(HDC) {
+    if (failingMemoryDCs > 0) {
+        --failingMemoryDCs;
+        return nullptr;
+    }
     auto dc = std::make_unique<DC>();
     dc->type = DC::Type::Memory;
     dc->state.bitmap = DefaultBitmap();
@@ -300,7 +316,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     return nullptr;
 }
 
-int SetMapMode(HDC dc, int mode) {
+int SetMapMode(HDC dc, [[maybe_unused]] int mode) {
     assert(mode == MM_TEXT && "SetMapMode: only MM_TEXT is supported");
     return FindDC(dc) ? MM_TEXT : 0;
 }

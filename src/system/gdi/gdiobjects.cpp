@@ -9,6 +9,7 @@
 
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
+#include "system/window/metrics.h"
 
 namespace sys::gdi {
 
@@ -192,6 +193,14 @@ HBITMAP DefaultBitmap() {
 }
 
 }  // namespace sys::gdi
+
+int sys::LiveObjectCount() {
+    int count = 0;
+    for (const auto& entry : gdi::Objects()) {
+        count += entry.second->stock ? 0 : 1;
+    }
+    return count;
+}
 
 using namespace sys::gdi;
 

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "system/core/files.h"
+#include "system/core/keys.h"
 #include "system/core/msgbox.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 namespace sys {
