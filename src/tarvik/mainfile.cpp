@@ -232,6 +232,9 @@ int TMainWindow::OpenDIB(HFILE hFile, const char* path) {
     }
     bmp::PixelLayout layout;
     refusal = bmp::ReadInfo(source, parts.info, &layout);
+    if (refusal.empty()) {
+        refusal = bmp::CheckPixelClaim(layout.imageSize, bmp::FindPixels(source, layout).bytes);
+    }
     if (!refusal.empty()) {
         OpenError(HWindow, "Open: " + refusal);
         return 0;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "system/backends/backend.h"
 #include "system/core/memory.h"
@@ -26,8 +25,10 @@ namespace {
 // Pictures larger than this are only checked, not copied and inverted, to keep the runs fast.
 constexpr DWORD kLargestWorkedOn = 1 << 20;
 
-std::unique_ptr<TTarvikApp>& App() {
-    static std::unique_ptr<TTarvikApp> app;
+// The application lives as long as the process: it is never destroyed, because the system
+// layer's own statics may be gone by the time a static's destructor would run.
+TTarvikApp*& App() {
+    static TTarvikApp* app = nullptr;
     return app;
 }
 
@@ -87,12 +88,14 @@ void MessageLoopOnce() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sys::CreateScreen(640, 480);
     sys::SetBackend(sys::CreateHeadlessBackend());
-    sys::SetBoxPresenter(&AnswerOk);
     tarvik::RegisterResources();
     char commandLine[] = "";
-    App() = std::make_unique<TTarvikApp>("Tarvik", tarvik::ProgramInstance(), nullptr, commandLine,
-                                         SW_SHOWNORMAL);
+    App() =
+        new TTarvikApp("Tarvik", tarvik::ProgramInstance(), nullptr, commandLine, SW_SHOWNORMAL);
     App()->InitInstance();
+    // After the windows are up, which install the real message box: every box is answered OK
+    // at once.
+    sys::SetBoxPresenter(&AnswerOk);
     return 0;
 }
 

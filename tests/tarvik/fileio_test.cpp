@@ -105,6 +105,9 @@ TEST(FileOpen, RefusedFilesShowTheirBoxesInOrderAndOpenNoWindow) {
         {"ends in the colour table",
          FileOf(good, 100, 0, {}),
          {OpenBox("Error reading file"), kUnable}},
+        {"claims 32767 x 32767 in 1078 bytes",
+         FileOf(GreyInfo(32767, 32767).bmiHeader, 256, 0, {}),
+         {OpenBox("Damaged bitmap: it claims far more pixel data than it holds"), kUnable}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
