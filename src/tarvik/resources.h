@@ -30,8 +30,29 @@ enum : UINT {
     CM_FILTERBWHIGHPASS = tarvik::kButterworthHigh,
     CM_FILTERFREEHAND = tarvik::kFreehand,
     CM_FILTEROPTIONS = 420,
+    // The View popup.
+    CM_VIEWZOOMIN = 720,
+    CM_VIEWZOOMOUT = 721,
+    CM_VIEWACTUALSIZE = 722,
+    CM_VIEWFIT = 723,
+    CM_VIEWSTATUSBAR = 724,
+    CM_VIEWLIVEPREVIEW = 725,
     CM_HELPINDEX = 600,
     CM_HELPABOUT = 601,
+    // Periodic noise, after the design's own items of the Filter and Transform popups.
+    CM_FILTERFINDNOISE = 700,
+    CM_TRANSFORMREMOVENOISE = 701,
+};
+
+// Ids of the options dialog's controls beyond the design's: Mirror marks and the Inverse result
+// group with one radio button per way (the order of tarvik::InverseResult).
+enum : int {
+    IDD_OPTIONS_MIRRORMARKS = 702,
+    IDD_OPTIONS_INVERSEGROUP = 703,
+    IDD_OPTIONS_INVERSEWRAP = 704,
+    IDD_OPTIONS_INVERSECLAMP = 705,
+    IDD_OPTIONS_INVERSESTRETCH = 706,
+    IDD_OPTIONS_INVERSEMIDGREY = 707,
 };
 
 // Ids of the About box's controls beyond its OK button.
@@ -46,7 +67,7 @@ namespace tarvik {
 
 // The position of the "&Window" popup in the menu bar, counted from 0: the frame's list of
 // child windows goes there.
-constexpr int kWindowMenuPos = 4;
+constexpr int kWindowMenuPos = 5;
 // The help file, looked for beside the program.
 constexpr const char* kHelpFile = "HJELP.HLP";
 // The About box's title line.

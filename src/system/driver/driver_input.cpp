@@ -1,4 +1,4 @@
-// The driver's input commands: key, type, move, down, up, click and drag. Each queues raw
+// The driver's input commands: key, type, move, down, up, click, drag and wheel. Each queues raw
 // input records, which the engine hands over one per idle point.
 #include <algorithm>
 #include <cctype>
@@ -237,6 +237,58 @@ std::string DragCommand(const std::vector<std::string>& args) {
     return "";
 }
 
+// Notches in one wheel record, so that its distance fits a message's 16 bits.
+constexpr int kNotchesPerRecord = 32767 / WHEEL_DELTA;
+
+// wheel X Y N [shift] [in "CAPTION"]: N notches at X, Y; a positive N turns the wheel towards
+// the user (the view moves down), a negative one away from the user (up); `shift` holds Shift
+// meanwhile.
+std::string WheelCommand(const std::vector<std::string>& args) {
+    if (args.size() < 3) {
+        return "wheel takes X Y N: a position and the notches (negative is up)";
+    }
+    // At most kMaxScriptNumber notches either way, as for every number a script gives.
+    int n = 0;
+    if (std::string error = ParseNumberArg(args[2], &n); !error.empty()) {
+        return error;
+    }
+    std::vector<std::string> rest = args;
+    rest.erase(rest.begin() + 2);
+    // `shift` is an option of its own, not a caption after `in`.
+    bool withShift = false;
+    for (std::size_t i = 2; i < rest.size(); ++i) {
+        if (rest[i] == "in") {
+            ++i;
+        } else if (rest[i] == "shift") {
+            withShift = true;
+            rest.erase(rest.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    }
+    MouseArgs m;
+    if (std::string error = ParseMouseArgs(rest, 1, &m); !error.empty()) {
+        return error;
+    }
+    MoveTo(m.points[0]);
+    if (withShift) {
+        QueueKey(InputEvent::Kind::KeyDown, VK_SHIFT, 0);
+    }
+    for (int left = n; left != 0;) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Wheel;
+        e.x = m.points[0].x;
+        e.y = m.points[0].y;
+        int step = std::clamp(left, -kNotchesPerRecord, kNotchesPerRecord);
+        e.notches = -step;  // the record counts notches away from the user
+        DriverQueueInput(e);
+        left -= step;
+    }
+    if (withShift) {
+        QueueKey(InputEvent::Kind::KeyUp, VK_SHIFT, 0);
+    }
+    return "";
+}
+
 }  // namespace
 
 void RegisterInputCommands() {
@@ -247,6 +299,7 @@ void RegisterInputCommands() {
     RegisterDriverCommand("up", &ButtonCommand<false, true>);
     RegisterDriverCommand("click", &ButtonCommand<true, true>);
     RegisterDriverCommand("drag", &DragCommand);
+    RegisterDriverCommand("wheel", &WheelCommand);
 }
 
 }  // namespace sys::driver
