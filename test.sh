@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tarvik with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; also
 # builds the release configuration of the program and tools with warnings as errors.
-# The exit status is CTest's.
+# The exit status is CTest's, or 1 when the fuzz targets fail over their corpus.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
@@ -20,4 +20,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 set +e
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 status=$?
+# The fuzz targets' corpus has run above through the plain replay driver; with clang here it
+# also runs through the libFuzzer build, as ./fuzz.sh fuzzes it.
+if command -v clang++ >/dev/null 2>&1; then
+  ./fuzz.sh --replay || status=1
+fi
 exit $status

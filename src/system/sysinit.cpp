@@ -1,6 +1,9 @@
 // Command-line options and start-up.
 #include "system/sysinit.h"
 
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,8 +63,12 @@ void StartDriverFor(const Options& options) {
         StartDriverOnStdin();
         return;
     }
+    // A directory opens as a stream but cannot be read; say so at once. (A named pipe is
+    // waited on, as a script fed by another program should be.)
+    struct stat st {};
+    const bool directory = stat(options.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     auto file = std::make_unique<std::ifstream>(options.script);
-    if (!*file) {
+    if (directory || !*file) {
         Fail("cannot read the script " + options.script);
     }
     StartDriver(std::move(file));
@@ -131,6 +138,9 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 void StartSystemWith(const Options& options, DisplayFactory display) {
+    // A write beyond the file size limit (ulimit -f) must fail as a full disk does, and be
+    // reported, instead of killing the program with every open picture.
+    std::signal(SIGXFSZ, SIG_IGN);
     CreateScreen(options.screenWidth, options.screenHeight);
     if (options.headless) {
         SetBackend(CreateHeadlessBackend());

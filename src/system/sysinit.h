@@ -46,7 +46,8 @@ Options ParseOptions(int argc, char** argv);
 
 // Makes the screen of the given size, the back-end (headless, or the one `display` makes; null
 // from it means there is no display) and the script driver (a missing script file is reported
-// and ends the program with status 2, as does a missing display without --headless).
+// and ends the program with status 2, as does a missing display without --headless). Ignores
+// SIGXFSZ, so that a write beyond the file size limit fails as on a full disk.
 using DisplayFactory = std::unique_ptr<Backend> (*)(int scale);
 void StartSystemWith(const Options& options, DisplayFactory display);
 

@@ -1,6 +1,7 @@
 #include "tarvik/bmpcodec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace bmp {
@@ -50,6 +51,28 @@ std::string CheckInfoHeader(const BITMAPINFOHEADER& header, PixelLayout* layout)
     return {};
 }
 
+std::string CheckPixelClaim(DWORD imageSize, DWORD heldBytes) {
+    const bool damaged =
+        imageSize > kMaxShortClaim && std::uint64_t{heldBytes} * kMaxClaimRatio < imageSize;
+    return damaged ? kClaimRefusal : std::string();
+}
+
+std::string CheckPastedHeader(const BITMAPINFOHEADER& header, PixelLayout* layout) {
+    const LONG height = header.biHeight;
+    const LONG rows = height < -kMaxSide ? 0 : (height < 0 ? -height : height);
+    if (!SideFits(header.biWidth) || !SideFits(rows)) {
+        return kSizeRefusal;
+    }
+    *layout = PixelLayout{};
+    layout->width = header.biWidth;
+    layout->height = rows;
+    layout->topDown = height < 0;
+    layout->colorEntries = 256;
+    layout->stride = RowStride(header.biWidth);
+    layout->imageSize = layout->stride * static_cast<DWORD>(rows);
+    return {};
+}
+
 DWORD ColorEntriesOf(const BITMAPINFOHEADER& header) {
     return header.biClrUsed >= 1 && header.biClrUsed < 256 ? header.biClrUsed : 256;
 }
@@ -67,7 +90,7 @@ void NormaliseHeader(BITMAPINFO* info, const PixelLayout& layout) {
     h.biHeight = layout.height;
     h.biCompression = BI_RGB;
     h.biSizeImage = layout.imageSize;
-    if (layout.colorEntries < 256) {
+    if (layout.colorEntries < 256 || h.biClrUsed > 256) {
         h.biClrUsed = 0;
         h.biClrImportant = std::min<DWORD>(h.biClrImportant, 256);
     }
@@ -219,6 +242,10 @@ Decoded DecodeFile(std::span<const BYTE> bytes) {
         return result;
     }
     const PixelSpan span = FindPixels(file, layout);
+    result.error = CheckPixelClaim(layout.imageSize, span.bytes);
+    if (!result.error.empty()) {
+        return result;
+    }
     std::vector<BYTE> packed(layout.rle8 ? span.bytes : 0);
     result.rows.assign(layout.imageSize, 0);
     ReadRows(file, layout, span, packed.data(), result.rows.data());

@@ -56,6 +56,18 @@ struct PixelLayout {
     DWORD imageSize = 0;     // stride * height: the bytes of the decoded rows
 };
 
+// A picture whose rows take more than kMaxShortClaim bytes and more than kMaxClaimRatio times
+// the bytes of pixel data it actually has is damaged, not short, and is refused: no real
+// picture packs that tightly (run-length encoding holds at most 255 pixels in 2 bytes), and
+// taking the claim would fill the memory with rows of zeros.
+constexpr DWORD kMaxShortClaim = 64u << 20;
+constexpr DWORD kMaxClaimRatio = 128;
+// Why such a picture is refused, to follow "Open: " or "Paste: ".
+constexpr const char* kClaimRefusal = "Damaged bitmap: it claims far more pixel data than it holds";
+// Empty when rows of imageSize bytes may be made from heldBytes bytes of pixel data, else
+// kClaimRefusal.
+std::string CheckPixelClaim(DWORD imageSize, DWORD heldBytes);
+
 // Checks an info header read from a file or a clipboard block. Returns an empty string when
 // the picture can be taken, else the reason in the program's words, to follow "Open: " or
 // "Paste: " (e.g. "Picture size not supported..."). biBitCount must already be known to be 8.
@@ -71,8 +83,14 @@ DWORD PixelOffsetOf(DWORD bfOffBits, DWORD colorEntries, DWORD fileSize);
 
 // The header the picture carries once it is in memory: bottom-up, uncompressed, a full
 // 256-entry table (entries the file did not have are black), biSizeImage = stride * height,
-// biClrUsed 0 when the table was short (the table now has all 256 entries).
+// biClrUsed 0 when the table was short (the table now has all 256 entries) or when it claimed
+// more than 256 colours; so the header always describes the pixels it comes with.
 void NormaliseHeader(BITMAPINFO* info, const PixelLayout& layout);
+
+// How Paste takes a clipboard block's picture: the 256-entry table and then uncompressed rows
+// right after the 40-byte header, whatever biCompression and biClrUsed say; bottom-up, or
+// top-down when biHeight is negative (as a file's). Empty, or kSizeRefusal.
+std::string CheckPastedHeader(const BITMAPINFOHEADER& header, PixelLayout* layout);
 
 // Reverses the order of height rows of stride bytes in place (top-down to bottom-up).
 void FlipRows(BYTE* rows, DWORD stride, LONG height);
@@ -125,7 +143,7 @@ struct PixelSpan {
     DWORD offset = 0;
     DWORD bytes = 0;
 };
-// Step 4.
+// Step 4, and the claim it must bear out (CheckPixelClaim).
 PixelSpan FindPixels(Source& file, const PixelLayout& layout);
 // Step 5: the pixel data decoded into rows (layout.imageSize bytes, zero-filled by the caller):
 // uncompressed rows are read straight into rows and put bottom-up; run-length encoded data is

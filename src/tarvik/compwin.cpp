@@ -392,7 +392,7 @@ void TComplexWindow::PerformIFFT() {
     parts.info = done ? MakeDuplicateBMPInfo(bmpInfo) : nullptr;
     TMainWindow* frame = Frame(Parent);
     if (parts.info != nullptr && frame != nullptr) {
-        frame->CreateChild(szName, parts.info, parts.bits);
+        frame->CreateChild(szName.c_str(), parts.info, parts.bits);
         parts.Release();
     }
 }
@@ -594,7 +594,7 @@ void TComplexWindow::PrepareToExecuteFilter() {
     // From here the new window owns the three blocks; if it cannot be made, the application
     // has said so and its object (and with it the blocks) is gone.
     auto* filtered = static_cast<TComplexWindow*>(
-        frame->CreateComplexChild(szName, parts.complex, parts.info, parts.bits));
+        frame->CreateComplexChild(szName.c_str(), parts.complex, parts.info, parts.bits));
     parts.Release();
     if (filtered != nullptr) {
         filtered->nRadius1 = nRadius1;

@@ -30,11 +30,10 @@ const char* BaseNameStart(const char* name) {
     return start;
 }
 
-void BaseName(const char* name, char* out, std::size_t size) {
-    std::snprintf(out, size, "%s", BaseNameStart(name));
-    if (char* dot = std::strrchr(out, '.')) {
-        *dot = '\0';
-    }
+std::string BaseName(const char* name) {
+    std::string out = BaseNameStart(name);
+    const std::size_t dot = out.rfind('.');
+    return dot == std::string::npos ? out : out.substr(0, dot);
 }
 
 }  // namespace
@@ -100,11 +99,7 @@ TGenericPicWindow::~TGenericPicWindow() {
 }
 
 void TGenericPicWindow::SetCaptionFrom(const char* name, int bBitmap) {
-    if (bBitmap || name[0] == '<') {
-        std::snprintf(szName, sizeof szName, "%s", name);
-    } else {
-        BaseName(name, szName, sizeof szName);
-    }
+    szName = bBitmap || name[0] == '<' ? std::string(name) : BaseName(name);
     std::string caption = std::string(bBitmap ? "Bmp: " : "Complex: ") + (bBitmap ? name : szName) +
                           "  (" + std::to_string(long(bmpInfo->bmiHeader.biWidth)) + "x" +
                           std::to_string(long(bmpInfo->bmiHeader.biHeight)) + ")";

@@ -13,8 +13,7 @@
 
 class TProgressDialog;
 
-// Longest picture name kept, with its terminating zero, and longest caption.
-constexpr int kPictureNameSize = 80;
+// Longest caption, with its terminating zero. The picture's name is kept whole, however long.
 constexpr int kPictureCaptionSize = 100;
 
 class TGenericPicWindow : public TWindow {
@@ -28,7 +27,7 @@ class TGenericPicWindow : public TWindow {
 
     BITMAPINFO* bmpInfo;
     HGLOBAL hBits;
-    char szName[kPictureNameSize];
+    std::string szName;  // a path, a file name or "<Clipboard>"
     BYTE* hpPixel = nullptr;
     TProgressDialog* pProgress = nullptr;
 

@@ -41,8 +41,8 @@ namespace {
 
 // Why a clipboard block cannot be taken as an 8-bit picture, or an empty string. The block is
 // outside input: it must hold the whole header and colour table, and its size must make sense,
-// before anything is read from it.
-std::string PasteRefusal(const BYTE* block, DWORD size, bool* warning) {
+// before anything is read from it. *layout says how its rows lie.
+std::string PasteRefusal(const BYTE* block, DWORD size, bool* warning, bmp::PixelLayout* layout) {
     *warning = false;
     if (size < sizeof(BITMAPINFOHEADER)) {
         return "Paste: The clipboard's bitmap is damaged (too short)";
@@ -56,35 +56,39 @@ std::string PasteRefusal(const BYTE* block, DWORD size, bool* warning) {
     if (size < bmp::kInfoSize) {
         return "Paste: The clipboard's bitmap is damaged (too short)";
     }
-    // Only the size is checked: the rows are taken as they lie, whatever biCompression says.
-    if (!bmp::SideFits(header.biWidth) || !bmp::SideFits(header.biHeight)) {
-        return std::string("Paste: ") + bmp::kSizeRefusal;
+    std::string refusal = bmp::CheckPastedHeader(header, layout);
+    if (refusal.empty()) {
+        refusal = bmp::CheckPixelClaim(layout->imageSize, size - bmp::kInfoSize);
     }
-    return {};
+    return refusal.empty() ? refusal : "Paste: " + refusal;
 }
 
 // A new header and pixel block from a checked clipboard block of size bytes: the header and
-// colour table unchanged but for biSizeImage, then every byte the block holds after them, plus
-// zeros up to what the picture's size needs and 7 spare bytes. False, with nothing kept, when
-// memory runs out; otherwise the caller owns both.
-bool CopyPastedPicture(const BYTE* block, DWORD size, BITMAPINFO** info, HGLOBAL* bits) {
+// colour table, saying what the picture now is (bottom-up, uncompressed, biSizeImage its rows),
+// then every byte the block holds after them, turned bottom-up, plus zeros up to what the
+// picture's size needs and 7 spare bytes. False, with nothing kept, when memory runs out;
+// otherwise the caller owns both.
+bool CopyPastedPicture(const BYTE* block, DWORD size, const bmp::PixelLayout& layout,
+                       BITMAPINFO** info, HGLOBAL* bits) {
     std::unique_ptr<BITMAPINFO> header(new (std::nothrow) BITMAPINFO);
     if (header == nullptr) {
         return false;
     }
     std::memcpy(header.get(), block, bmp::kInfoSize);
-    BITMAPINFOHEADER& h = header->bmiHeader;
-    h.biSizeImage = bmp::RowStride(h.biWidth) * DWORD(h.biHeight);
+    bmp::NormaliseHeader(header.get(), layout);
     const DWORD pixelBytes = size - bmp::kInfoSize;
     tarvik::PictureParts parts;
     parts.bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
-                             PictureBlockBytes(std::max(pixelBytes, h.biSizeImage)));
+                             PictureBlockBytes(std::max(pixelBytes, layout.imageSize)));
     {
         tarvik::BlockLock out(parts.bits);
         if (!out.ok()) {
             return false;
         }
         std::memcpy(out.as<BYTE>(), block + bmp::kInfoSize, pixelBytes);
+        if (layout.topDown) {
+            bmp::FlipRows(out.as<BYTE>(), layout.stride, layout.height);
+        }
     }
     *info = header.release();
     *bits = parts.bits;
@@ -112,8 +116,9 @@ void TMainWindow::CreateClipboardChild() {
 
 void TMainWindow::PasteFrom(const BYTE* bytes, DWORD size) {
     bool warning = false;
-    const std::string refusal =
-        bytes != nullptr ? PasteRefusal(bytes, size, &warning) : "Paste: Unable to lock bitmap";
+    bmp::PixelLayout layout;
+    const std::string refusal = bytes != nullptr ? PasteRefusal(bytes, size, &warning, &layout)
+                                                 : "Paste: Unable to lock bitmap";
     if (!refusal.empty()) {
         MessageBox(HWindow, refusal.c_str(), warning ? kWarningCaption : kErrorCaption,
                    MB_ICONEXCLAMATION);
@@ -121,7 +126,7 @@ void TMainWindow::PasteFrom(const BYTE* bytes, DWORD size) {
     }
     BITMAPINFO* info = nullptr;
     HGLOBAL bits = 0;
-    if (!CopyPastedPicture(bytes, size, &info, &bits)) {
+    if (!CopyPastedPicture(bytes, size, layout, &info, &bits)) {
         MessageBox(HWindow, "Paste: Error allocating memory for clipboard data", kErrorCaption,
                    MB_OK);
         return;

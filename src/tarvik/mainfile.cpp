@@ -3,7 +3,8 @@
 // Reading is reading outside input: every size and offset from the file is checked (by the
 // codec in bmpcodec.h) before it is used, and a picture that cannot be taken is refused with a
 // box naming the command. Saving writes a new file beside the target and renames it into place
-// only when every byte was written, so a failed save never damages the file it would replace.
+// only when every byte was written and is on the disk, so a failed save never damages the file
+// it would replace.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "system/core/files.h"
 #include "tarvik/bmpcodec.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
@@ -27,6 +29,8 @@ constexpr const char* kOpenPattern = "*.bmp";
 constexpr const char* kBmpExtension = ".bmp";
 // Permissions of a newly saved file before the umask, as for any created file.
 constexpr mode_t kNewFileMode = 0666;
+// How many symbolic links a save follows to find the file it writes.
+constexpr int kMaxLinkHops = 40;
 
 void OpenError(HWND owner, const std::string& text) {
     MessageBox(owner, text.c_str(), kErrorCaption, MB_ICONEXCLAMATION);
@@ -34,20 +38,6 @@ void OpenError(HWND owner, const std::string& text) {
 
 bool WriteWhole(HFILE file, const void* data, UINT bytes) {
     return _lwrite(file, data, bytes) == bytes;
-}
-
-// The name of a fresh file in the target's directory, made (empty, private) so no one else
-// takes it; empty when the directory does not let us make one.
-std::string MakeTemporaryBeside(const std::string& target) {
-    std::string name = target + ".XXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
-    if (fd < 0) {
-        return {};
-    }
-    close(fd);
-    return std::string(buffer.data());
 }
 
 // The permissions the saved file gets: those of the file it replaces, else a created file's.
@@ -61,16 +51,69 @@ mode_t SavedFileMode(const char* path) {
     return kNewFileMode & ~mask;
 }
 
-// The file a path names, through any symbolic links, so that saving over a link replaces
-// the file it points to and keeps the link; the path itself when it names nothing yet.
+// The file a path names, through any symbolic links, so that saving over a link writes the
+// file it points to and keeps the link, also when that file does not exist yet (a dangling
+// link); the path itself when it names nothing.
 std::string ResolvedPath(const char* path) {
-    char* resolved = realpath(path, nullptr);
-    if (resolved == nullptr) {
-        return path;
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        if (char* resolved = realpath(current.c_str(), nullptr)) {
+            std::string out = resolved;
+            std::free(resolved);
+            return out;
+        }
+        // realpath fails on a link to a missing file; follow such a link by hand.
+        std::vector<char> link(kPathBufferSize);
+        const ssize_t n = readlink(current.c_str(), link.data(), link.size() - 1);
+        if (n <= 0) {
+            return current;
+        }
+        std::string next(link.data(), static_cast<std::size_t>(n));
+        const std::size_t slash = current.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) {
+            next = current.substr(0, slash + 1) + next;
+        }
+        current = next;
     }
-    std::string out = resolved;
-    std::free(resolved);
-    return out;
+    return current;
+}
+
+// Where a save writes: a new file beside the target, put in its place once complete, or, when
+// no new file can be made there, the target itself, overwritten in place as a plain save does.
+struct SaveTarget {
+    std::string target;     // the file the path names, through links
+    std::string temporary;  // the new file beside it; empty when writing in place
+    HFILE file = HFILE_ERROR;
+};
+
+SaveTarget OpenSaveTarget(const std::string& target) {
+    SaveTarget save{target, {}, HFILE_ERROR};
+    save.file = sys::CreateFileBeside(target, &save.temporary);
+    if (save.file == HFILE_ERROR) {
+        save.temporary.clear();
+        save.file = _lcreat(target.c_str(), 0);
+    }
+    return save;
+}
+
+// Makes a written file durable and puts it in place: the replaced file's permissions, fsync,
+// close, rename over the target, fsync of the directory, so that a power cut at any moment
+// leaves either the old file or the whole new one under the name. Closes the file in every
+// case and removes a new file that did not take the target's place. False when a step failed.
+bool CommitSave(const SaveTarget& save, bool written) {
+    const bool beside = !save.temporary.empty();
+    bool ok =
+        written && (!beside || sys::SetFileMode(save.file, SavedFileMode(save.target.c_str())));
+    ok = ok && sys::SyncFile(save.file);
+    ok = _lclose(save.file) == 0 && ok;
+    if (!beside) {
+        return ok;
+    }
+    const bool placed = ok && rename(save.temporary.c_str(), save.target.c_str()) == 0;
+    if (!placed) {
+        unlink(save.temporary.c_str());
+    }
+    return placed && sys::SyncDirectoryOf(save.target);
 }
 
 bool Exists(const char* path) {
@@ -189,6 +232,9 @@ int TMainWindow::OpenDIB(HFILE hFile, const char* path) {
     }
     bmp::PixelLayout layout;
     refusal = bmp::ReadInfo(source, parts.info, &layout);
+    if (refusal.empty()) {
+        refusal = bmp::CheckPixelClaim(layout.imageSize, bmp::FindPixels(source, layout).bytes);
+    }
     if (!refusal.empty()) {
         OpenError(HWindow, "Open: " + refusal);
         return 0;
@@ -246,29 +292,20 @@ int TMainWindow::SaveBitmapFile(const char* path) {
         MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
         return 0;
     }
-    const std::string temporary = MakeTemporaryBeside(target);
-    HFILE file = temporary.empty() ? HFILE_ERROR : _lcreat(temporary.c_str(), 0);
-    if (file == HFILE_ERROR) {
-        if (!temporary.empty()) {
-            unlink(temporary.c_str());
-        }
+    const SaveTarget save = OpenSaveTarget(target);
+    if (save.file == HFILE_ERROR) {
         MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
         return 0;
     }
     int written = 0;
-    bool placed = false;
+    bool committed = false;
     {
         tarvik::WaitCursor wait(hWaitCursor);
         auto* child = dynamic_cast<TGenericPicWindow*>(ActiveChild);
-        written = child != nullptr ? WriteFile(file, child->bmpInfo, child->hBits) : 0;
-        fchmod(file, SavedFileMode(target.c_str()));
-        const bool closed = _lclose(file) == 0;
-        placed = written == 1 && closed && rename(temporary.c_str(), target.c_str()) == 0;
-        if (!placed) {
-            unlink(temporary.c_str());
-        }
+        written = child != nullptr ? WriteFile(save.file, child->bmpInfo, child->hBits) : 0;
+        committed = CommitSave(save, written == 1);
     }
-    if (written == 0 || (written == 1 && !placed)) {
+    if (written == 0 || (written == 1 && !committed)) {
         MessageBox(HWindow, "Save: Write to disk failed", kErrorCaption, MB_OK);
         return 0;
     }

@@ -41,10 +41,9 @@ std::string CancelCommand(const std::vector<std::string>& args) {
     if (args.size() != 2) {
         return "cancel needs a caption and a percentage";
     }
-    char* end = nullptr;
-    const long percent = std::strtol(args[1].c_str(), &end, 10);
-    if (end == args[1].c_str() || *end != '\0') {
-        return "cancel: not a number: " + args[1];
+    int percent = 0;
+    if (std::string error = sys::ParseNumberArg(args[1], &percent); !error.empty()) {
+        return "cancel: " + error;
     }
     Trigger() = CancelTrigger{true, args[0], percent};
     return {};

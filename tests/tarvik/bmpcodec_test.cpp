@@ -143,3 +143,51 @@ TEST(BmpCodec, DamagedRunLengthDataStaysInBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file whose rows would take more than 64 MiB and more than 128 times the pixel data it has
+// is damaged, not short: refused. Below either bound a short file still opens with zero rows.
+TEST(BmpCodec, ClaimsFarBeyondThePixelDataAreRefused) {
+    constexpr DWORD kBytesOf8192x8193 = 8192u * 8193u;  // just above 64 MiB
+    struct Case {
+        LONG width, height;
+        DWORD held;
+        DWORD compression;
+        bool refused;
+    };
+    const Case cases[] = {
+        {32767, 32767, 0, BI_RGB, true},
+        {8192, 8193, kBytesOf8192x8193 / 128 - 1, BI_RGB, true},
+        {8192, 8193, kBytesOf8192x8193 / 128 + 1, BI_RGB, false},
+        {8192, 8192, 0, BI_RGB, false},  // exactly 64 MiB
+        {8192, 8193, 100, BI_RLE8, true},
+        {16, 16, 0, BI_RGB, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " from " << c.held);
+        const bmp::Decoded d = bmp::DecodeFile(
+            MakeFile(c.width, c.height, std::vector<BYTE>(c.held, 0), 256, c.compression));
+        EXPECT_EQ(d.error, c.refused ? bmp::kClaimRefusal : "");
+        EXPECT_EQ(d.rows.size(), c.refused ? 0u : bmp::RowStride(c.width) * DWORD(c.height));
+    }
+}
+
+// What a picture carries once read says what its pixels are: more than 256 colours claimed
+// become 0 (all 256 entries are there), and the file it is saved as reads back the same.
+TEST(BmpCodec, HeaderOfADecodedPictureDescribesItsPixels) {
+    for (DWORD clrUsed : {256u, 300u, 305402420u}) {
+        SCOPED_TRACE(clrUsed);
+        std::vector<BYTE> file = MakeFile(4, 1, {7, 8, 9, 10});
+        std::memcpy(file.data() + 14 + 32, &clrUsed, sizeof clrUsed);  // biClrUsed
+        const bmp::Decoded d = bmp::DecodeFile(file);
+        ASSERT_EQ(d.error, "");
+        EXPECT_EQ(d.info.bmiHeader.biClrUsed, clrUsed == 256 ? 256u : 0u);
+        const bmp::Decoded again = bmp::DecodeFile(bmp::EncodeFile(d.info, d.rows.data()));
+        ASSERT_EQ(again.error, "");
+        EXPECT_EQ(std::memcmp(&again.info, &d.info, sizeof d.info), 0);
+        EXPECT_EQ(again.rows, d.rows);
+    }
+}
+
+}  // namespace

@@ -126,6 +126,7 @@ TEST_F(ClipFrameTest, PasteRefusesDamagedBlocks) {
     const std::string shortBlock = "Paste: The clipboard's bitmap is damaged (too short)";
     const std::string badSize =
         "Paste: Picture size not supported (width and height must be 1 to 32767 pixels)";
+    const std::string claim = "Paste: Damaged bitmap: it claims far more pixel data than it holds";
     struct Case {
         const char* name;
         DWORD size;
@@ -141,8 +142,10 @@ TEST_F(ClipFrameTest, PasteRefusesDamagedBlocks) {
         {"width 0", bmp::kInfoSize + 8, Header(0, 2), badSize},
         {"height 0", bmp::kInfoSize + 8, Header(2, 0), badSize},
         {"negative width", bmp::kInfoSize + 8, Header(-2, 2), badSize},
-        {"negative height", bmp::kInfoSize + 8, Header(2, -2), badSize},
+        {"top-down, too high", bmp::kInfoSize + 8, Header(2, -32768), badSize},
         {"lowest height", bmp::kInfoSize + 8, Header(2, INT_MIN), badSize},
+        // 1 GiB of rows from 8 bytes: damaged, not short.
+        {"claims far more than it holds", bmp::kInfoSize + 8, Header(32767, 32767), claim},
         {"width 32768", bmp::kInfoSize + 8, Header(32768, 1), badSize},
         {"height 32768", bmp::kInfoSize + 8, Header(1, 32768), badSize},
     };
@@ -187,9 +190,61 @@ TEST_F(ClipFrameTest, PasteTakesABlockWithoutRowsAndAnyCompression) {
     auto* child = dynamic_cast<TGenericPicWindow*>(frame->ActiveChild);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->bmpInfo->bmiHeader.biSizeImage, 8u * 3u);
+    EXPECT_EQ(child->bmpInfo->bmiHeader.biCompression, 0u) << "the rows were taken uncompressed";
     ASSERT_TRUE(child->LockBMP());
     EXPECT_EQ(std::vector<BYTE>(child->hpPixel, child->hpPixel + 24), std::vector<BYTE>(24, 0));
     child->UnlockBMP();
+}
+
+// What a pasted picture carries describes its pixels: a top-down block is turned bottom-up as
+// File Open turns a top-down file, a claim of compression over raw rows or of more than 256
+// colours is dropped; every other field stays as the block had it.
+TEST_F(ClipFrameTest, PastedHeaderDescribesThePixels) {
+    struct Case {
+        const char* name;
+        LONG height;
+        DWORD compression, clrUsed;
+        DWORD wantClrUsed;
+    };
+    const Case cases[] = {
+        {"top-down", -3, 0, 0, 0},
+        {"claims RLE8", 3, 1, 0, 0},
+        {"claims RLE4", 3, 2, 0, 0},
+        {"claims bit fields", 3, 3, 0, 0},
+        {"300 colours", 3, 0, 300, 0},
+        {"305402420 colours", 3, 0, 305402420, 0},
+        {"16 colours, a whole table", 3, 0, 16, 16},
+    };
+    ASSERT_NE(Start(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BITMAPINFOHEADER header = Header(4, c.height);
+        header.biCompression = c.compression;
+        header.biClrUsed = c.clrUsed;
+        header.biXPelsPerMeter = 2835;
+        const HGLOBAL block = PutDib(bmp::kInfoSize + 12, header);
+        BYTE* rows = static_cast<BYTE*>(GlobalLock(block)) + bmp::kInfoSize;
+        for (int i = 0; i < 12; ++i) {
+            rows[i] = BYTE(10 * (i / 4 + 1));  // rows 10, 20, 30 in the block's order
+        }
+        GlobalUnlock(block);
+        sys::ClearRecordedBoxes();
+        Command(CM_EDITPASTE);
+        EXPECT_TRUE(sys::RecordedBoxes().empty());
+        auto* child = dynamic_cast<TGenericPicWindow*>(frame->ActiveChild);
+        ASSERT_NE(child, nullptr);
+        const BITMAPINFOHEADER& h = child->bmpInfo->bmiHeader;
+        EXPECT_EQ(h.biHeight, 3);
+        EXPECT_EQ(h.biCompression, 0u);
+        EXPECT_EQ(h.biClrUsed, c.wantClrUsed);
+        EXPECT_EQ(h.biXPelsPerMeter, 2835);
+        ASSERT_TRUE(child->LockBMP());
+        const BYTE bottom = c.height < 0 ? 30 : 10;  // a top-down block lists the top row first
+        EXPECT_EQ(child->hpPixel[0], bottom);
+        EXPECT_EQ(child->hpPixel[8], BYTE(40 - bottom));
+        child->UnlockBMP();
+        SendMessage(child->HWindow, WM_CLOSE, 0, 0);
+    }
 }
 
 // When the new block for Copy or Paste cannot be had or locked, the box says so and nothing

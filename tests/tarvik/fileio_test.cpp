@@ -3,6 +3,7 @@
 // damage the file they replace.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -104,6 +105,9 @@ TEST(FileOpen, RefusedFilesShowTheirBoxesInOrderAndOpenNoWindow) {
         {"ends in the colour table",
          FileOf(good, 100, 0, {}),
          {OpenBox("Error reading file"), kUnable}},
+        {"claims 32767 x 32767 in 1078 bytes",
+         FileOf(GreyInfo(32767, 32767).bmiHeader, 256, 0, {}),
+         {OpenBox("Damaged bitmap: it claims far more pixel data than it holds"), kUnable}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +132,44 @@ TEST(FileOpen, MissingFileThroughTheDialog) {
     EXPECT_EQ(LinesStarting(run, "box "),
               std::vector<std::string>{OpenBox("Cannot open bitmap file")});
     EXPECT_TRUE(LinesStarting(run, "window \"Bmp:").empty());
+}
+
+// A named pipe is refused at once, named on the command line or chosen in the dialog, instead
+// of being waited on for ever.
+TEST(FileOpen, NamedPipeIsRefusedWithoutWaiting) {
+    ScratchDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+    const std::string dialog = "menu \"File>Open...\"\nset 4095 pipe.bmp\npress 1\nbox OK\n";
+    const ProgramRun run = RunTarvik(dir, "box OK\n" + dialog + "windows\n", {"pipe.bmp"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(LinesStarting(run, "box "),
+              std::vector<std::string>(2, OpenBox("Cannot open bitmap file")));
+    EXPECT_TRUE(LinesStarting(run, "window \"Bmp:").empty());
+}
+
+// A picture whose path is longer than any fixed name field keeps its whole name: its spectrum
+// and the picture made back from it are named after the file.
+TEST(FileOpen, LongPathsKeepTheirWholeName) {
+    ScratchDir dir;
+    std::string sub = dir.path();
+    for (int i = 0; i < 4; ++i) {
+        sub += "/" + std::string(30, char('a' + i));
+        std::filesystem::create_directory(sub);
+    }
+    const BITMAPINFO grey = GreyInfo(4, 4);
+    WriteBytes(sub + "/picture.bmp", bmp::EncodeFile(grey, Rows(grey, 2).data()));
+    const ProgramRun run = RunTarvik(
+        dir, "menu \"Transform>FFT\"\nmenu \"Transform>IFFT\"\nwindows\n", {sub + "/picture.bmp"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::string full = std::filesystem::canonical(sub).string() + "/picture.bmp";
+    std::vector<std::string> captions;
+    for (const std::string& line : LinesStarting(run, "window \"")) {
+        captions.push_back(line.substr(8, line.find('"', 8) - 8));
+    }
+    // The picture's own caption is shortened for display, to 99 characters.
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Tarvik", "Bmp: picture  (4x4)", "Complex: picture  (4x4)",
+                                        ("Bmp: " + full).substr(0, 99)}));
 }
 
 // Each picture below is opened and saved again; the saved file shows exactly what the program

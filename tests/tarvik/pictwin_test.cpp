@@ -73,7 +73,7 @@ TEST_F(PictureTest, CaptionCarriesTheNameAndSize) {
     char caption[100];
     GetWindowText(win->HWindow, caption, sizeof caption);
     EXPECT_STREQ(caption, "Bmp: /data/Stripes.bmp  (3x2)");
-    EXPECT_STREQ(win->szName, "/data/Stripes.bmp");
+    EXPECT_EQ(win->szName, "/data/Stripes.bmp");
 }
 
 TEST_F(PictureTest, APictureThatFitsGetsAClientAreaOfItsOwnSizeAndNoScrolling) {

@@ -75,7 +75,9 @@ inline ProgramRun RunTarvikWith(const std::vector<std::string>& options, const S
             _exit(127);
         }
         if (fileSizeLimit != 0) {
-            signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+            // SIGXFSZ keeps its default action (ending the process): the program itself must
+            // make a write past the limit fail instead.
+            signal(SIGXFSZ, SIG_DFL);
             struct rlimit limit = {fileSizeLimit, fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }

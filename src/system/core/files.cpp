@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -46,11 +47,33 @@ off_t OriginPosition(int fd, int origin) {
     return fstat(fd, &st) == 0 ? st.st_size : -1;
 }
 
+// Opens without blocking, so that opening a named pipe with no writer or a device that waits
+// returns at once; then refuses what is not regular (unless allowDevices and it is a character
+// device) and puts the descriptor back into blocking mode for plain reads and writes.
+int OpenWithoutBlocking(const char* path, int flags, bool allowDevices) {
+    const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    const bool statted = fstat(fd, &st) == 0;
+    const bool accepted = statted && (S_ISREG(st.st_mode) || (allowDevices && S_ISCHR(st.st_mode)));
+    const int status = accepted ? fcntl(fd, F_GETFL) : -1;
+    if (!accepted || status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+        const int error = accepted || !statted ? errno : EINVAL;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 HFILE _lopen(LPCSTR path, int mode) {
     assert(path && "_lopen: the path is null");
-    int fd = open(path, OpenFlags(mode) | O_CLOEXEC);
+    const int flags = OpenFlags(mode);
+    int fd = OpenWithoutBlocking(path, flags, flags == O_WRONLY);
     return fd < 0 ? HFILE_ERROR : fd;
 }
 
@@ -120,3 +143,119 @@ UINT _lwrite(HFILE file, const void* buffer, UINT bytes) {
 HFILE _lclose(HFILE file) {
     return close(file) == 0 ? 0 : HFILE_ERROR;
 }
+
+namespace sys {
+
+int OpenRegularForReading(const char* path) {
+    assert(path && "OpenRegularForReading: the path is null");
+    return OpenWithoutBlocking(path, O_RDONLY, false);
+}
+
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<unsigned char>* out,
+                     std::string* why) {
+    out->clear();
+    const int fd = OpenRegularForReading(path.c_str());
+    if (fd < 0) {
+        *why = errno == EINVAL ? "not a regular file" : std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0;
+    if (!ok) {
+        *why = std::strerror(errno);
+    } else if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        *why = "larger than " + std::to_string(maxBytes) + " bytes";
+        ok = false;
+    } else {
+        // The file may grow while it is read; no more than its size then is taken.
+        out->resize(static_cast<std::size_t>(st.st_size));
+        const std::size_t got = out->empty() ? 0 : _lread(fd, out->data(), UINT(out->size()));
+        ok = got == out->size();
+        if (!ok) {
+            *why = "read error";
+        }
+    }
+    close(fd);
+    if (!ok) {
+        out->clear();
+    }
+    return ok;
+}
+
+}  // namespace sys
+
+namespace sys {
+
+namespace {
+
+// The steps the test seam makes fail, one bit each.
+unsigned& PendingFaults() {
+    static unsigned faults = 0;
+    return faults;
+}
+
+// True (and the fault used up) when the test seam says this call of step fails.
+bool Faulted(FileStep step) {
+    const unsigned bit = 1u << static_cast<unsigned>(step);
+    const bool faulted = (PendingFaults() & bit) != 0;
+    PendingFaults() &= ~bit;
+    if (faulted) {
+        errno = EIO;
+    }
+    return faulted;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+HFILE CreateFileBeside(const std::string& target, std::string* name) {
+    if (Faulted(FileStep::CreateBeside)) {
+        return HFILE_ERROR;
+    }
+    const std::string suffix = kTemporarySuffix;
+    std::string pattern = target + ".XXXXXX" + suffix;
+    const int fd = mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0) {
+        return HFILE_ERROR;
+    }
+    *name = pattern;
+    return fd;
+}
+
+bool SetFileMode(HFILE file, unsigned mode) {
+    return !Faulted(FileStep::SetMode) && fchmod(file, static_cast<mode_t>(mode)) == 0;
+}
+
+bool SyncFile(HFILE file) {
+    return !Faulted(FileStep::SyncFile) && fsync(file) == 0;
+}
+
+bool SyncDirectoryOf(const std::string& path) {
+    if (Faulted(FileStep::SyncDirectory)) {
+        return false;
+    }
+    const int fd = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+void FailNextFileStep(FileStep step) {
+    PendingFaults() |= 1u << static_cast<unsigned>(step);
+}
+
+void ResetFileFaults() {
+    PendingFaults() = 0;
+}
+
+}  // namespace sys

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -83,6 +84,27 @@ void EndScriptWith(const std::string& error) {
     driver::QuitLoops();
 }
 
+// Reads the next line, without its line end, into *line; false at the end of the input. A line
+// longer than kMaxScriptLine stops at the limit with *tooLong set, so that input without line
+// ends is never gathered without end.
+bool ReadScriptLine(std::istream& in, std::string* line, bool* tooLong) {
+    line->clear();
+    *tooLong = false;
+    bool any = false;
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        any = true;
+        if (c == '\n') {
+            return true;
+        }
+        if (line->size() == kMaxScriptLine) {
+            *tooLong = true;
+            return true;
+        }
+        line->push_back(static_cast<char>(c));
+    }
+    return any;
+}
+
 // Runs one script line; returns an error text or "".
 std::string RunLine(const std::string& line) {
     std::vector<std::string> words;
@@ -99,6 +121,16 @@ std::string RunLine(const std::string& line) {
     }
     words.erase(words.begin());
     return found->second(words);
+}
+
+// A command that fails on the outside world (no memory, a file system error) reports it as a
+// script error; nothing it throws reaches the program's message loop.
+std::string RunCommandLine(const std::string& line) {
+    try {
+        return RunLine(line);
+    } catch (const std::exception& e) {
+        return std::string("the command failed: ") + e.what();
+    }
 }
 
 void Start(Mode mode, std::unique_ptr<std::istream> owned, std::istream* in) {
@@ -215,12 +247,15 @@ bool DriverIdle() {
             return false;
         }
         std::string line;
-        if (!std::getline(*s.in, line)) {
+        bool tooLong = false;
+        if (!ReadScriptLine(*s.in, &line, &tooLong)) {
             EndScriptWith("");
             break;
         }
         ++s.lineNumber;
-        std::string error = RunLine(line);
+        std::string error =
+            tooLong ? "the line is longer than " + std::to_string(kMaxScriptLine) + " characters"
+                    : RunCommandLine(line);
         if (!error.empty()) {
             EndScriptWith("line " + std::to_string(s.lineNumber) + ": " + error);
         }

@@ -32,6 +32,13 @@ namespace sys {
 
 // Exit status after a script error.
 constexpr int kScriptErrorStatus = 3;
+// The largest magnitude of a number in a script. Coordinates, control ids, scroll positions
+// and percentages all lie far inside it, and the sum or difference of two such numbers always
+// fits an int, so no command's arithmetic on them can overflow.
+constexpr int kMaxScriptNumber = 1000000;
+// The longest script line; a longer one (or a file without line ends, such as a device) is a
+// script error rather than a read without end.
+constexpr std::size_t kMaxScriptLine = 64 * 1024;
 // After the script has ended in-process, how many more idle points a loop may reach before the
 // driver concludes that the loop ignores WM_QUIT (a bug) and aborts.
 constexpr int kMaxIdleAfterEnd = 1000;
@@ -100,6 +107,11 @@ bool SplitScriptLine(const std::string& line, std::vector<std::string>* words, s
 std::string QuoteText(const std::string& text);
 // A whole word as an int (optional sign, decimal digits); false if it is anything else.
 bool ParseInt(const std::string& word, int* out);
+// A number argument of a command, as every command reads its numbers: a whole word as ParseInt
+// takes it, within -kMaxScriptNumber to kMaxScriptNumber. Returns "" with the number in *out,
+// or the error text for the command to return: `not a number: "WORD"` or
+// `WORD is out of range (-1000000 to 1000000)`.
+std::string ParseNumberArg(const std::string& word, int* out);
 
 // A key as the `key` command names it: optional Shift+ / Ctrl+ / Alt+ (any order, any case),
 // then a letter, a digit, F1..F12, Enter, Escape, Tab, Space, Insert, Delete, Backspace, Home,

@@ -108,8 +108,8 @@ std::string DialogCommand(const std::vector<std::string>&) {
 // The control `id` of the topmost dialog, checked to be of class cls (any when null).
 std::string FindControl(const std::string& word, const char* cls, HWND* out) {
     int id = 0;
-    if (!ParseInt(word, &id)) {
-        return "not a number: " + QuoteText(word);
+    if (std::string error = ParseNumberArg(word, &id); !error.empty()) {
+        return error;
     }
     HWND d = TopmostDialog();
     if (!d) {
@@ -217,8 +217,11 @@ std::string ClickPart(HWND bar, ScrollPart part, const std::string& action) {
 // Drags the thumb's middle to where position pos puts it, one pixel a step.
 std::string DragThumb(HWND bar, const std::vector<std::string>& args) {
     int pos = 0;
-    if (args.size() != 3 || !ParseInt(args[2], &pos)) {
+    if (args.size() != 3) {
         return "scroll ID thumb POS needs the position as a number";
+    }
+    if (std::string error = ParseNumberArg(args[2], &pos); !error.empty()) {
+        return error;
     }
     RECT thumb;
     POINT to;

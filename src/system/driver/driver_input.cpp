@@ -2,9 +2,11 @@
 // input records, which the engine hands over one per idle point.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 #include "system/core/keys.h"
+#include "system/core/screen.h"
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
 #include "system/window/window.h"
@@ -20,6 +22,10 @@ void QueueKey(InputEvent::Kind kind, int vk, std::uint32_t ch) {
 }
 
 namespace {
+
+// The most mouse moves one drag makes between its press and its release. A drag no longer
+// than this moves pixel by pixel.
+constexpr int kMaxDragSteps = 256;
 
 // A button record is preceded by a move when the mouse is elsewhere, as a person's hand would
 // move it.
@@ -76,9 +82,12 @@ std::string ParseMouseArgs(const std::vector<std::string>& args, std::size_t cou
     }
     for (std::size_t i = 0; i < count; ++i) {
         POINT p;
-        if (!ParseInt(args[2 * i], &p.x) || !ParseInt(args[2 * i + 1], &p.y)) {
-            return "not a number: " +
-                   QuoteText(ParseInt(args[2 * i], &p.x) ? args[2 * i + 1] : args[2 * i]);
+        std::string error = ParseNumberArg(args[2 * i], &p.x);
+        if (error.empty()) {
+            error = ParseNumberArg(args[2 * i + 1], &p.y);
+        }
+        if (!error.empty()) {
+            return error;
         }
         out->points.push_back(p);
     }
@@ -191,19 +200,43 @@ void MoveAlong(POINT a, POINT b) {
     }
 }
 
+// Moves from a to b in `steps` equal strides, the last one landing on b exactly.
+void MoveInStrides(POINT a, POINT b, int steps) {
+    for (int i = 1; i <= steps; ++i) {
+        // The coordinates are screen points, so the products stay far inside 64 bits.
+        POINT p{a.x + static_cast<int>(std::int64_t(b.x - a.x) * i / steps),
+                a.y + static_cast<int>(std::int64_t(b.y - a.y) * i / steps)};
+        MoveTo(p);
+    }
+}
+
+POINT ClampToScreen(POINT p) {
+    const Screen& screen = TheScreen();
+    return POINT{std::clamp(p.x, 0, std::max(screen.width() - 1, 0)),
+                 std::clamp(p.y, 0, std::max(screen.height() - 1, 0))};
+}
+
+// A drag stays on the screen, as a hand on a mouse does, and a long one moves in at most
+// kMaxDragSteps strides, so that no drag can queue more than a few hundred records.
 std::string DragCommand(const std::vector<std::string>& args) {
     MouseArgs m;
     std::string error = ParseMouseArgs(args, 2, &m);
-    if (error.empty()) {
-        QueueButton(InputEvent::Kind::ButtonDown, m.points[0], m.button);
-        MoveAlong(m.points[0], m.points[1]);
-        QueueButton(InputEvent::Kind::ButtonUp, m.points[1], m.button);
+    if (!error.empty()) {
+        return error;
     }
-    return error;
+    const POINT from = ClampToScreen(m.points[0]);
+    const POINT to = ClampToScreen(m.points[1]);
+    QueueButton(InputEvent::Kind::ButtonDown, from, m.button);
+    const int length = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+    if (length <= kMaxDragSteps) {
+        MoveAlong(from, to);
+    } else {
+        MoveInStrides(from, to, kMaxDragSteps);
+    }
+    QueueButton(InputEvent::Kind::ButtonUp, to, m.button);
+    return "";
 }
 
-// The largest number of notches one `wheel` takes, as for every number a script gives.
-constexpr int kMaxWheelNotches = 1'000'000;
 // Notches in one wheel record, so that its distance fits a message's 16 bits.
 constexpr int kNotchesPerRecord = 32767 / WHEEL_DELTA;
 
@@ -214,13 +247,10 @@ std::string WheelCommand(const std::vector<std::string>& args) {
     if (args.size() < 3) {
         return "wheel takes X Y N: a position and the notches (negative is up)";
     }
+    // At most kMaxScriptNumber notches either way, as for every number a script gives.
     int n = 0;
-    if (!ParseInt(args[2], &n)) {
-        return "not a number: " + QuoteText(args[2]);
-    }
-    if (n < -kMaxWheelNotches || n > kMaxWheelNotches) {
-        return "wheel: " + args[2] + " notches is out of range (at most " +
-               std::to_string(kMaxWheelNotches) + " either way)";
+    if (std::string error = ParseNumberArg(args[2], &n); !error.empty()) {
+        return error;
     }
     std::vector<std::string> rest = args;
     rest.erase(rest.begin() + 2);

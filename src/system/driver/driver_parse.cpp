@@ -174,6 +174,26 @@ bool ParseInt(const std::string& word, int* out) {
     return ec == std::errc() && end == last && first != last;
 }
 
+// A sign and decimal digits only, however many.
+static bool IsDecimal(const std::string& word) {
+    const std::size_t first = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    return word.size() > first && word.find_first_not_of("0123456789", first) == word.npos;
+}
+
+std::string ParseNumberArg(const std::string& word, int* out) {
+    if (!IsDecimal(word)) {
+        return "not a number: " + QuoteText(word);
+    }
+    int value = 0;
+    const bool fits = ParseInt(word, &value);
+    if (!fits || value < -kMaxScriptNumber || value > kMaxScriptNumber) {
+        return word + " is out of range (" + std::to_string(-kMaxScriptNumber) + " to " +
+               std::to_string(kMaxScriptNumber) + ")";
+    }
+    *out = value;
+    return "";
+}
+
 bool ParseKeySpec(const std::string& spec, KeySpec* out) {
     *out = KeySpec{};
     std::string rest = spec;

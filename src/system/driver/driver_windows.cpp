@@ -144,8 +144,12 @@ std::string PixelCommand(const std::vector<std::string>& args) {
     if (args.size() < 2) {
         return "pixel takes X Y [in \"CAPTION\"]";
     }
-    if (!ParseInt(args[0], &p.x) || !ParseInt(args[1], &p.y)) {
-        return "not a number in " + QuoteText(JoinWords(args, 0));
+    std::string error = ParseNumberArg(args[0], &p.x);
+    if (error.empty()) {
+        error = ParseNumberArg(args[1], &p.y);
+    }
+    if (!error.empty()) {
+        return error;
     }
     if (args.size() != 2) {
         HWND hwnd = args.size() == 4 && args[2] == "in" ? FindCaptionWindow(args[3]) : nullptr;

@@ -1,6 +1,8 @@
 // The clipboard: formats owned by the clipboard, the open/close protocol and the viewer chain.
 #include "system/shell/clipboard.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "system/core/files.h"
 #include "system/core/memory.h"
 #include "system/driver/driver.h"
 #include "system/gdi/gdi.h"
@@ -216,15 +219,8 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = sizeof(BITMAPFILEHEADER);
 constexpr std::size_t kInfoHeaderSize = sizeof(BITMAPINFOHEADER);
-
-bool ReadFileBytes(const std::string& path, std::vector<unsigned char>* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
+// The largest file `clipboard load` reads: more than any picture the program can hold.
+constexpr std::size_t kMaxLoadedFileBytes = std::size_t{1} << 30;
 
 // A BMP file: the 'BM' mark, a file header and an info header that fits in the file.
 bool LooksLikeBmp(const std::vector<unsigned char>& bytes) {
@@ -263,8 +259,9 @@ std::string PutDib(const unsigned char* dib, std::size_t size) {
 
 std::string LoadCommand(const std::string& path) {
     std::vector<unsigned char> bytes;
-    if (!ReadFileBytes(path, &bytes)) {
-        return "clipboard load: cannot read " + path;
+    std::string why;
+    if (!ReadRegularFile(path, kMaxLoadedFileBytes, &bytes, &why)) {
+        return "clipboard load: cannot read " + path + " (" + why + ")";
     }
     if (!LooksLikeBmp(bytes)) {
         return "clipboard load: " + path + " is not a BMP file";
@@ -306,6 +303,9 @@ std::string SaveCommand(const std::string& path) {
         error = "clipboard save: no CF_DIB on the clipboard";
     } else if (!FileHeaderFor(dib, size, &fh)) {
         error = "clipboard save: the DIB on the clipboard is damaged";
+    } else if (struct stat st{}; stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // A named pipe or a device would take the write and never let go.
+        error = "clipboard save: " + path + " is not a regular file";
     } else {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(&fh), kFileHeaderSize);

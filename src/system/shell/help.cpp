@@ -1,15 +1,17 @@
 // WinHelp and the help window: a topic at a time, wrapped, scrolled, with links.
 #include "system/shell/help.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include "system/controls/controls.h"
+#include "system/core/files.h"
 #include "system/core/keys.h"
 #include "system/core/msgbox.h"
 #include "system/gdi/cursor.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr COLORREF kLinkColor = RGB(0, 0, 192);
 constexpr COLORREF kTextColor = RGB(0, 0, 0);
 constexpr const char* kIndexEnvironment = "TARVIK_DATADIR";
+// The largest help file read; the program's own is a few kilobytes.
+constexpr std::size_t kMaxHelpFileBytes = 4 * 1024 * 1024;
 
 struct Topic {
     std::string title;
@@ -116,14 +120,22 @@ std::vector<std::string> Candidates(const std::string& file) {
 std::vector<Topic> LoadHelp(const std::string& file) {
     std::vector<std::string> tried = Candidates(file);
     for (const std::string& path : tried) {
-        std::ifstream in(path);
-        if (in) {
-            std::vector<Topic> topics = ParseHelp(in);
-            if (!topics.empty()) {
-                return topics;
-            }
-            return {Topic{"Help", {"The help file " + path + " has no topics."}}};
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) {
+            continue;
         }
+        std::vector<unsigned char> bytes;
+        std::string why;
+        if (!ReadRegularFile(path, kMaxHelpFileBytes, &bytes, &why)) {
+            return {Topic{"Help file unreadable",
+                          {"Cannot read the help file " + path + " (" + why + ")."}}};
+        }
+        std::istringstream in(std::string(bytes.begin(), bytes.end()));
+        std::vector<Topic> topics = ParseHelp(in);
+        if (!topics.empty()) {
+            return topics;
+        }
+        return {Topic{"Help", {"The help file " + path + " has no topics."}}};
     }
     Topic missing{"Help file not found", {"Cannot open the help file " + file + ".", ""}};
     for (const std::string& path : tried) {

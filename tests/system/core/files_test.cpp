@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +130,71 @@ TEST_F(FilesTest, FullDiskWritesNothingAndReportsTheError) {
     char block[4096] = {};
     EXPECT_EQ(_lwrite(f, block, sizeof block), kError);
     _lclose(f);
+}
+
+// Nothing that is not a regular file is opened for reading, and none of them blocks: a named
+// pipe without a writer, a directory, a device that never ends. A device may be written.
+TEST_F(FilesTest, OnlyRegularFilesAreOpenedForReadingAndNothingBlocks) {
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    const std::string dir = ::testing::TempDir();
+    for (const std::string& path : {path_, dir, std::string("/dev/zero")}) {
+        for (int mode : {OF_READ, OF_READWRITE}) {
+            EXPECT_EQ(_lopen(path.c_str(), mode), HFILE_ERROR) << path << " mode " << mode;
+        }
+        std::vector<unsigned char> bytes{1};
+        std::string why;
+        EXPECT_FALSE(sys::ReadRegularFile(path, 1024, &bytes, &why)) << path;
+        EXPECT_EQ(why, "not a regular file") << path;
+        EXPECT_TRUE(bytes.empty()) << path;
+    }
+    HFILE null = _lopen("/dev/null", OF_WRITE);
+    EXPECT_NE(null, HFILE_ERROR);
+    _lclose(null);
+}
+
+TEST_F(FilesTest, RegularFilesAreReadWholeWithinTheirBound) {
+    MakeFile("0123456789");
+    std::vector<unsigned char> bytes;
+    std::string why;
+    ASSERT_TRUE(sys::ReadRegularFile(path_, 10, &bytes, &why)) << why;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0123456789");
+    EXPECT_FALSE(sys::ReadRegularFile(path_, 9, &bytes, &why));
+    EXPECT_EQ(why, "larger than 9 bytes");
+    EXPECT_FALSE(sys::ReadRegularFile(path_ + "_missing", 10, &bytes, &why));
+    EXPECT_EQ(why, std::strerror(ENOENT));
+    // A file opened so reads in blocking mode again, as any other.
+    HFILE f = _lopen(path_.c_str(), OF_READ);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(fcntl(f, F_GETFL) & O_NONBLOCK, 0);
+    _lclose(f);
+}
+
+// A temporary file beside a target carries the target's name and an ending no picture has.
+TEST_F(FilesTest, FileBesideATargetIsNamedAfterItAndTheSeamFailsEachStep) {
+    std::string name;
+    HFILE f = sys::CreateFileBeside(path_, &name);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(name.rfind(path_ + ".", 0), 0u) << name;
+    EXPECT_EQ(name.size(), path_.size() + 7 + std::strlen(sys::kTemporarySuffix)) << name;
+    EXPECT_EQ(name.substr(name.size() - std::strlen(sys::kTemporarySuffix)), sys::kTemporarySuffix);
+    EXPECT_TRUE(sys::SetFileMode(f, 0640));
+    EXPECT_TRUE(sys::SyncFile(f));
+    EXPECT_TRUE(sys::SyncDirectoryOf(name));
+    struct stat st {};
+    fstat(f, &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    sys::FailNextFileStep(sys::FileStep::SetMode);
+    sys::FailNextFileStep(sys::FileStep::SyncFile);
+    sys::FailNextFileStep(sys::FileStep::SyncDirectory);
+    EXPECT_FALSE(sys::SetFileMode(f, 0600));
+    EXPECT_FALSE(sys::SyncFile(f));
+    EXPECT_FALSE(sys::SyncDirectoryOf(name));
+    EXPECT_TRUE(sys::SyncFile(f)) << "a fault is used up by the call it fails";
+    _lclose(f);
+    unlink(name.c_str());
+    sys::FailNextFileStep(sys::FileStep::CreateBeside);
+    EXPECT_EQ(sys::CreateFileBeside(path_, &name), HFILE_ERROR);
+    sys::ResetFileFaults();
 }
 
 // Writes 100 bytes twice under a file size limit of 60; exits 0 if the first write counted

@@ -248,6 +248,35 @@ TEST_F(DriverInputTest, DragMovesInOnePixelStepsAlongTheLine) {
     }
 }
 
+// A drag that reaches far beyond the screen stays on it and moves in a few hundred strides;
+// the press and the release are where the drag begins and ends on the screen.
+TEST_F(DriverInputTest, LongDragsStayOnTheScreenInBoundedSteps) {
+    struct DragCase {
+        const char* script;
+        POINT from, to;
+    };
+    const DragCase cases[] = {
+        {"drag 0 0 1000000 0", {0, 0}, {kScreenWidth - 1, 0}},
+        {"drag -1000000 -1000000 1000000 1000000", {0, 0}, {kScreenWidth - 1, kScreenHeight - 1}},
+        {"drag 600 10 3 470", {600, 10}, {3, 470}},
+    };
+    for (const DragCase& c : cases) {
+        std::vector<sys::InputEvent> got = Records(c.script);
+        ASSERT_GE(got.size(), 3u) << c.script;
+        EXPECT_LE(got.size(), 3u + 256u) << c.script;
+        EXPECT_EQ(got[1].kind, Kind::ButtonDown) << c.script;
+        EXPECT_EQ(got[1].x, c.from.x) << c.script;
+        EXPECT_EQ(got[1].y, c.from.y) << c.script;
+        EXPECT_EQ(got.back().kind, Kind::ButtonUp) << c.script;
+        EXPECT_EQ(got.back().x, c.to.x) << c.script;
+        EXPECT_EQ(got.back().y, c.to.y) << c.script;
+        for (const sys::InputEvent& e : got) {
+            EXPECT_TRUE(e.x >= 0 && e.x < kScreenWidth && e.y >= 0 && e.y < kScreenHeight)
+                << c.script << ": " << e.x << " " << e.y;
+        }
+    }
+}
+
 TEST_F(DriverInputTest, WaitEndsTheIdlePointAndCommandsWithoutInputShareOne) {
     sys::BeginScript("echo one\necho two\nwait\necho three");
     EXPECT_FALSE(sys::DriverIdle());
@@ -258,7 +287,7 @@ TEST_F(DriverInputTest, WaitEndsTheIdlePointAndCommandsWithoutInputShareOne) {
 
 TEST_F(DriverInputTest, ScriptErrorsStopTheScriptWithStatusThree) {
     struct ErrorCase {
-        const char* script;
+        std::string script;
         const char* error;
     };
     const ErrorCase cases[] = {
@@ -274,14 +303,25 @@ TEST_F(DriverInputTest, ScriptErrorsStopTheScriptWithStatusThree) {
          "line 1: no visible window with a caption beginning \"No such\""},
         {"echo \"open", "line 1: quoted text without its closing quote"},
         {"pixel 9999 0", "line 1: pixel 9999 0 is off the screen"},
+        // Every number a command takes lies within a million either way.
+        {"drag -2147483648 0 2147483647 0",
+         "line 1: -2147483648 is out of range (-1000000 to 1000000)"},
+        {"click 5 1000001", "line 1: 1000001 is out of range (-1000000 to 1000000)"},
+        {"move 99999999999999999999 0",
+         "line 1: 99999999999999999999 is out of range (-1000000 to 1000000)"},
+        {"pixel 0 -1000001", "line 1: -1000001 is out of range (-1000000 to 1000000)"},
+        {"press 1e3", "line 1: not a number: \"1e3\""},
+        {std::string(sys::kMaxScriptLine + 1, 'x').c_str(),
+         "line 1: the line is longer than 65536 characters"},
     };
     for (const ErrorCase& c : cases) {
-        std::vector<sys::InputEvent> got = Records(std::string(c.script) + "\necho never");
-        EXPECT_TRUE(got.empty()) << c.script;
-        EXPECT_EQ(result_.error, c.error) << c.script;
-        EXPECT_EQ(result_.status, sys::kScriptErrorStatus) << c.script;
+        const std::string shown = c.script.substr(0, 60);
+        std::vector<sys::InputEvent> got = Records(c.script + "\necho never");
+        EXPECT_TRUE(got.empty()) << shown;
+        EXPECT_EQ(result_.error, c.error) << shown;
+        EXPECT_EQ(result_.status, sys::kScriptErrorStatus) << shown;
         for (const std::string& line : result_.lines) {
-            EXPECT_NE(line, "never") << c.script;
+            EXPECT_NE(line, "never") << shown;
         }
     }
 }

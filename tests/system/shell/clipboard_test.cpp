@@ -298,6 +298,9 @@ TEST_F(ClipboardTest, DriverRefusesWhatIsNotABmp) {
     } cases[] = {
         {"clipboard load \"" + bad + "\"", "not a BMP"},
         {"clipboard load /nonexistent/x.bmp", "cannot read"},
+        // Neither a directory nor a device without end is read.
+        {"clipboard load \"" + std::string(TARVIK_BUILD_DIR) + "\"", "not a regular file"},
+        {"clipboard load /dev/zero", "not a regular file"},
         {"clipboard save \"" + std::string(TARVIK_BUILD_DIR) + "/never.bmp\"", "no CF_DIB"},
         {"clipboard paste", "expected"},
     };

@@ -1,4 +1,6 @@
 // WinHelp and the help window: the index, links, Back, closing, and where the file is found.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +94,18 @@ TEST_F(HelpTest, FileIsFoundInTheDataDirectoryOrReportedMissing) {
     EXPECT_EQ(sys::HelpTopicTitle(), "Help file not found");
     POINT p;
     EXPECT_FALSE(sys::HelpLinkPoint("Filters", &p));
+}
+
+// A help file that is a named pipe (or a directory) is not waited on: the window says it cannot
+// read the file.
+TEST_F(HelpTest, FileThatIsNotRegularIsReportedWithoutWaiting) {
+    const std::string pipe = dir + "/PIPE.HLP";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directory(dir + "/DIR.HLP");
+    for (const std::string& file : {pipe, dir + "/DIR.HLP"}) {
+        ASSERT_TRUE(WinHelp(owner, file.c_str(), HELP_INDEX, 0));
+        EXPECT_EQ(sys::HelpTopicTitle(), "Help file unreadable") << file;
+    }
 }
 
 TEST_F(HelpTest, LongTopicsScrollToShowWhatIsBelow) {
