@@ -628,15 +628,10 @@ RemoveResult RemovePeriodicNoise(const BYTE* in, BYTE* out, DWORD stride, int w,
     model->count = 0;
     {
         PartProgress part(progress, 0, 5);
-        for (int y = 0; y < h; ++y) {
-            if (!part.Step(PassPercent(y, h - 1))) {
-                return RemoveResult::Cancelled;
-            }
-            const BYTE* row = in + std::size_t(h - 1 - y) * stride;
-            prcomplex* samples = scratch.work + SampleIndex(0, y, w, h);
-            for (int x = 0; x < w; ++x) {
-                samples[x] = prcomplex{float(row[x]), 0.0f};
-            }
+        prcomplex table[kByteToComplexEntries];
+        FillByteToComplexTable(table);
+        if (!ConvertBMPToComplexRows(in, stride, table, scratch.work, w, h, false, part)) {
+            return RemoveResult::Cancelled;
         }
     }
     {
