@@ -277,8 +277,11 @@ bool FindNoisePeaks(const prcomplex* spectrum, int w, int h, bool centred, float
         if (!progress.Step(PassPercent(y, h - 1, 1, 2))) {
             return false;
         }
+        const float* row = power + std::size_t(y) * w;
         for (int x = 0; x < w; ++x) {
-            if (!OutsideCore(SignedFrequency(x, x0, w), SignedFrequency(y, y0, h), w) ||
+            // Most samples are too faint to be looked at any closer.
+            if (row[x] < least ||
+                !OutsideCore(SignedFrequency(x, x0, w), SignedFrequency(y, y0, h), w) ||
                 !IsPrimaryPeak(map, x, y, least)) {
                 continue;
             }
@@ -566,9 +569,14 @@ Complex Phasor(double f, int k, int w) {
     return std::polar(1.0, 2.0 * kPi * Wrapped(f * k, w) / w);
 }
 
+// v rounded to the nearest integer (halves up) and limited to 0 .. 255. For v + 0.5 >= 0 the
+// conversion's truncation is the floor; below, the result is 0 either way.
 BYTE RoundedGrey(double v) {
-    const double r = std::floor(v + 0.5);
-    return BYTE(r < 0.0 ? 0.0 : r > 255.0 ? 255.0 : r);
+    const double r = v + 0.5;
+    if (!(r >= 0.0)) {
+        return 0;
+    }
+    return r >= 255.0 ? BYTE(255) : BYTE(int(r));
 }
 
 }  // namespace
@@ -587,7 +595,7 @@ bool SubtractNoise(const BYTE* in, BYTE* out, DWORD stride, int w, int h, const 
             im[x] = e.imag();
         }
     }
-    double* sum = table + std::size_t(2 * n) * w;
+    double* __restrict sum = table + std::size_t(2 * n) * w;
     for (int y = 0; y < h; ++y) {
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
@@ -600,8 +608,8 @@ bool SubtractNoise(const BYTE* in, BYTE* out, DWORD stride, int w, int h, const 
             // 2 Re(c e^(2 pi i fy y / w) e^(2 pi i fx x / w)) = pr er - pi ei with p = 2 c e^(..y).
             const Complex p = 2.0 * Complex(s.re, s.im) * Phasor(s.fy, y, w);
             const double pr = p.real(), pi = p.imag();
-            const double* re = table + std::size_t(2 * j) * w;
-            const double* im = re + w;
+            const double* __restrict re = table + std::size_t(2 * j) * w;
+            const double* __restrict im = re + w;
             for (int x = 0; x < w; ++x) {
                 sum[x] += pr * re[x] - pi * im[x];
             }
@@ -620,15 +628,10 @@ RemoveResult RemovePeriodicNoise(const BYTE* in, BYTE* out, DWORD stride, int w,
     model->count = 0;
     {
         PartProgress part(progress, 0, 5);
-        for (int y = 0; y < h; ++y) {
-            if (!part.Step(PassPercent(y, h - 1))) {
-                return RemoveResult::Cancelled;
-            }
-            const BYTE* row = in + std::size_t(h - 1 - y) * stride;
-            prcomplex* samples = scratch.work + SampleIndex(0, y, w, h);
-            for (int x = 0; x < w; ++x) {
-                samples[x] = prcomplex{float(row[x]), 0.0f};
-            }
+        prcomplex table[kByteToComplexEntries];
+        FillByteToComplexTable(table);
+        if (!ConvertBMPToComplexRows(in, stride, table, scratch.work, w, h, false, part)) {
+            return RemoveResult::Cancelled;
         }
     }
     {
