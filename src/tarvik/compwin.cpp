@@ -5,6 +5,7 @@
 #include <new>
 
 #include "tarvik/guards.h"
+#include "tarvik/inverse.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/resources.h"
 #include "tarvik/spectrum.h"
@@ -13,34 +14,6 @@
 namespace {
 
 constexpr COLORREF kFilterRed = RGB(255, 0, 0);
-
-// The two scratch rows of the transform, from the program's own small heap.
-class ScratchRows {
-  public:
-    explicit ScratchRows(int n) {
-        a_ = LocalAlloc(LMEM_FIXED, UINT(n * sizeof(prcomplex)));
-        if (a_ != 0) {
-            b_ = LocalAlloc(LMEM_FIXED, UINT(n * sizeof(prcomplex)));
-        }
-    }
-    ~ScratchRows() {
-        if (b_ != 0) {
-            LocalFree(b_);
-        }
-        if (a_ != 0) {
-            LocalFree(a_);
-        }
-    }
-    ScratchRows(const ScratchRows&) = delete;
-    ScratchRows& operator=(const ScratchRows&) = delete;
-    bool ok() const { return a_ != 0 && b_ != 0; }
-    prcomplex* a() const { return static_cast<prcomplex*>(LocalLock(a_)); }
-    prcomplex* b() const { return static_cast<prcomplex*>(LocalLock(b_)); }
-
-  private:
-    HLOCAL a_ = 0;
-    HLOCAL b_ = 0;
-};
 
 TMainWindow* Frame(TWindowsObject* parent) {
     return dynamic_cast<TMainWindow*>(parent);
@@ -261,8 +234,9 @@ void TComplexWindow::SetMenuItems(UINT flag) {
             EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
         }
     }
-    for (UINT id : {CM_FILTERFREEHAND, CM_TRANSFORMIFFT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS,
-                    CM_VIEWZOOMIN, CM_VIEWZOOMOUT, CM_VIEWACTUALSIZE, CM_VIEWFIT}) {
+    for (UINT id :
+         {CM_FILTERFREEHAND, CM_TRANSFORMIFFT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS,
+          CM_VIEWZOOMIN, CM_VIEWZOOMOUT, CM_VIEWACTUALSIZE, CM_VIEWFIT, CM_FILTERFINDNOISE}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
 }
@@ -329,7 +303,7 @@ int TComplexWindow::FFT(HGLOBAL hBlock) {
     if (!dialog.ok()) {
         return 0;
     }
-    ScratchRows scratch(w);
+    tarvik::ScratchRows scratch(w);
     if (!scratch.ok()) {
         MessageBox(HWindow, "FFT: Out of memory", kErrorCaption, MB_ICONEXCLAMATION);
         return 0;
@@ -410,8 +384,9 @@ int TComplexWindow::ConvertComplexToBMP(HGLOBAL hBlock, HGLOBAL hBitsOut) {
                    kErrorCaption, MB_ICONEXCLAMATION);
         return 0;
     }
-    return tarvik::ConvertComplexToBMPRows(samples.as<const prcomplex>(), pixels.as<BYTE>(),
-                                           DWORD(PixelStride(w)), w, h, bCentered != 0, progress);
+    return tarvik::ConvertComplexToBMPRowsAs(samples.as<const prcomplex>(), pixels.as<BYTE>(),
+                                             DWORD(PixelStride(w)), w, h, bCentered != 0,
+                                             tarvik::nInverseResult, progress);
 }
 
 int TComplexWindow::UpdateBitmap() {

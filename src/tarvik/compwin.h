@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "tarvik/denoise.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
@@ -71,6 +72,10 @@ class TComplexWindow : public TGenericPicWindow {
     // The freehand rubber: marks painted straight onto the screen while the left button is
     // down; the right button wipes them.
     void DrawFreehand(TMessage& msg);
+    // One mark of the rubber's size and shape at picture position (x, y): at zoom 1 on screen,
+    // a display context of the window holding the red pen and brush and drawing in picture
+    // coordinates, else on the marks surface; with mirror, also at its twin.
+    void DrawMark(HDC screen, long x, long y, bool mirror);
     void WMLButtonDown(TMessage& msg);
     void WMMouseMove(TMessage& msg);
     void WMLButtonUp(TMessage& msg);
@@ -86,6 +91,10 @@ class TComplexWindow : public TGenericPicWindow {
     // Wipes the marks (screen and sample mask) and repaints.
     void WipeMarks();
 
+    // Filter Find periodic noise: a mark at every peak of periodic noise and at its twin, as
+    // the rubber paints them; a box when there is none.
+    void FindPeriodicNoise();
+
     DECLARE_RESPONSE_TABLE(TComplexWindow);
 
   protected:
@@ -96,11 +105,15 @@ class TComplexWindow : public TGenericPicWindow {
     void StartScroll() override;
 
   private:
+    // The search of FindPeriodicNoise; 0 after a box or Cancel.
+    int SearchPeriodicNoise(tarvik::NoisePeaks* peaks);
     std::vector<BYTE> overlay;  // what ZoomOverlay hands out: the marks and the filter area
     bool MakeMarksSurface();
     void FreeMarksSurface();
     // Copies the marks of the box (picture coordinates) from hMarksDC into marks.
     void TakeMarks(long left, long top, long right, long bottom);
+    // At a zoom other than 1: the marks of the box into the mask and, zoomed, onto the screen.
+    void ShowMarks(const tarvik::MarkRect& box);
     void ProbeFilterColor();
     void FinishFilterDialog(int result);
     // Picture coordinates of client position (x, y): the view may be scrolled.

@@ -14,16 +14,19 @@
 
 short bCircleRubber = 1;
 short bShiftCenter = 1;
+short bMirrorMarks = 0;
 
 namespace {
 
 // The commands that apply to an active child, grayed while there is none.
 constexpr UINT kChildCommands[] = {
-    CM_TRANSFORMFFT,     CM_TRANSFORMIFFT,  CM_TRANSFORMINVERT, CM_FILTERLOWPASS,
-    CM_FILTERHIGHPASS,   CM_FILTERBANDPASS, CM_FILTERBANDSTOP,  CM_FILTERBWLOWPASS,
-    CM_FILTERBWHIGHPASS, CM_FILTERFREEHAND, CM_EDITCOPY,        CM_EDITCUT,
-    CM_FILESAVEAS,       CM_VIEWZOOMIN,     CM_VIEWZOOMOUT,     CM_VIEWACTUALSIZE,
-    CM_VIEWFIT,
+    CM_TRANSFORMFFT,         CM_TRANSFORMIFFT,   CM_TRANSFORMINVERT,
+    CM_FILTERLOWPASS,        CM_FILTERHIGHPASS,  CM_FILTERBANDPASS,
+    CM_FILTERBANDSTOP,       CM_FILTERBWLOWPASS, CM_FILTERBWHIGHPASS,
+    CM_FILTERFREEHAND,       CM_EDITCOPY,        CM_EDITCUT,
+    CM_FILESAVEAS,           CM_VIEWZOOMIN,      CM_VIEWZOOMOUT,
+    CM_VIEWACTUALSIZE,       CM_VIEWFIT,         CM_FILTERFINDNOISE,
+    CM_TRANSFORMREMOVENOISE,
 };
 
 constexpr int kPaletteEntries = 256;
@@ -343,6 +346,24 @@ void TMainWindow::CMFilterOptions(TMessage&) {
     GetApplication()->ExecDialog(options);
 }
 
+void TMainWindow::CMFilterFindNoise(TMessage&) {
+    if (CheckForHelp(CM_FILTERFINDNOISE)) {
+        return;
+    }
+    if (TComplexWindow* spectrum = ActiveComplex()) {
+        spectrum->FindPeriodicNoise();
+    }
+}
+
+void TMainWindow::CMTransformRemoveNoise(TMessage&) {
+    if (CheckForHelp(CM_TRANSFORMREMOVENOISE)) {
+        return;
+    }
+    if (TPictureWindow* picture = ActivePicture()) {
+        picture->RemovePeriodicNoise();
+    }
+}
+
 void TMainWindow::CMTransformInvert(TMessage&) {
     if (CheckForHelp(CM_TRANSFORMINVERT)) {
         return;
@@ -434,32 +455,33 @@ void TMainWindow::CMHelpAbout(TMessage&) {
     GetApplication()->ExecDialog(about);
 }
 
-DEFINE_RESPONSE_TABLE(TMainWindow, TMDIFrame,
-                      owl::Respond<&TMainWindow::WMQueryNewPalette>(WM_QUERYNEWPALETTE),
-                      owl::Respond<&TMainWindow::WMIdle>(WM_ENTERIDLE),
-                      owl::Respond<&TMainWindow::WMDrawClipboard>(WM_DRAWCLIPBOARD),
-                      owl::Respond<&TMainWindow::WMChangeCBChain>(WM_CHANGECBCHAIN),
-                      owl::Respond<&TMainWindow::WMDestroy>(WM_DESTROY),
-                      owl::Respond<&TMainWindow::CMFileOpen>(CM_FIRST + CM_FILEOPEN),
-                      owl::Respond<&TMainWindow::CMFileSaveAs>(CM_FIRST + CM_FILESAVEAS),
-                      owl::Respond<&TMainWindow::CMEditCut>(CM_FIRST + CM_EDITCUT),
-                      owl::Respond<&TMainWindow::CMEditCopy>(CM_FIRST + CM_EDITCOPY),
-                      owl::Respond<&TMainWindow::CMEditPaste>(CM_FIRST + CM_EDITPASTE),
-                      owl::Respond<&TMainWindow::CMTransformFFT>(CM_FIRST + CM_TRANSFORMFFT),
-                      owl::Respond<&TMainWindow::CMTransformIFFT>(CM_FIRST + CM_TRANSFORMIFFT),
-                      owl::Respond<&TMainWindow::CMTransformInvert>(CM_FIRST + CM_TRANSFORMINVERT),
-                      owl::Respond<&TMainWindow::CMFilterLowpass>(CM_FIRST + CM_FILTERLOWPASS),
-                      owl::Respond<&TMainWindow::CMFilterHighpass>(CM_FIRST + CM_FILTERHIGHPASS),
-                      owl::Respond<&TMainWindow::CMFilterBandpass>(CM_FIRST + CM_FILTERBANDPASS),
-                      owl::Respond<&TMainWindow::CMFilterBandstop>(CM_FIRST + CM_FILTERBANDSTOP),
-                      owl::Respond<&TMainWindow::CMFilterBWLowpass>(CM_FIRST + CM_FILTERBWLOWPASS),
-                      owl::Respond<&TMainWindow::CMFilterBWHighpass>(CM_FIRST +
-                                                                     CM_FILTERBWHIGHPASS),
-                      owl::Respond<&TMainWindow::CMFilterFreehand>(CM_FIRST + CM_FILTERFREEHAND),
-                      owl::Respond<&TMainWindow::CMFilterOptions>(CM_FIRST + CM_FILTEROPTIONS),
-                      owl::Respond<&TMainWindow::CMViewZoomIn>(CM_FIRST + CM_VIEWZOOMIN),
-                      owl::Respond<&TMainWindow::CMViewZoomOut>(CM_FIRST + CM_VIEWZOOMOUT),
-                      owl::Respond<&TMainWindow::CMViewActualSize>(CM_FIRST + CM_VIEWACTUALSIZE),
-                      owl::Respond<&TMainWindow::CMViewFit>(CM_FIRST + CM_VIEWFIT),
-                      owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
-                      owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT))
+DEFINE_RESPONSE_TABLE(
+    TMainWindow, TMDIFrame, owl::Respond<&TMainWindow::WMQueryNewPalette>(WM_QUERYNEWPALETTE),
+    owl::Respond<&TMainWindow::WMIdle>(WM_ENTERIDLE),
+    owl::Respond<&TMainWindow::WMDrawClipboard>(WM_DRAWCLIPBOARD),
+    owl::Respond<&TMainWindow::WMChangeCBChain>(WM_CHANGECBCHAIN),
+    owl::Respond<&TMainWindow::WMDestroy>(WM_DESTROY),
+    owl::Respond<&TMainWindow::CMFileOpen>(CM_FIRST + CM_FILEOPEN),
+    owl::Respond<&TMainWindow::CMFileSaveAs>(CM_FIRST + CM_FILESAVEAS),
+    owl::Respond<&TMainWindow::CMEditCut>(CM_FIRST + CM_EDITCUT),
+    owl::Respond<&TMainWindow::CMEditCopy>(CM_FIRST + CM_EDITCOPY),
+    owl::Respond<&TMainWindow::CMEditPaste>(CM_FIRST + CM_EDITPASTE),
+    owl::Respond<&TMainWindow::CMTransformFFT>(CM_FIRST + CM_TRANSFORMFFT),
+    owl::Respond<&TMainWindow::CMTransformIFFT>(CM_FIRST + CM_TRANSFORMIFFT),
+    owl::Respond<&TMainWindow::CMTransformInvert>(CM_FIRST + CM_TRANSFORMINVERT),
+    owl::Respond<&TMainWindow::CMFilterLowpass>(CM_FIRST + CM_FILTERLOWPASS),
+    owl::Respond<&TMainWindow::CMFilterHighpass>(CM_FIRST + CM_FILTERHIGHPASS),
+    owl::Respond<&TMainWindow::CMFilterBandpass>(CM_FIRST + CM_FILTERBANDPASS),
+    owl::Respond<&TMainWindow::CMFilterBandstop>(CM_FIRST + CM_FILTERBANDSTOP),
+    owl::Respond<&TMainWindow::CMFilterBWLowpass>(CM_FIRST + CM_FILTERBWLOWPASS),
+    owl::Respond<&TMainWindow::CMFilterBWHighpass>(CM_FIRST + CM_FILTERBWHIGHPASS),
+    owl::Respond<&TMainWindow::CMFilterFreehand>(CM_FIRST + CM_FILTERFREEHAND),
+    owl::Respond<&TMainWindow::CMFilterOptions>(CM_FIRST + CM_FILTEROPTIONS),
+    owl::Respond<&TMainWindow::CMFilterFindNoise>(CM_FIRST + CM_FILTERFINDNOISE),
+    owl::Respond<&TMainWindow::CMTransformRemoveNoise>(CM_FIRST + CM_TRANSFORMREMOVENOISE),
+    owl::Respond<&TMainWindow::CMViewZoomIn>(CM_FIRST + CM_VIEWZOOMIN),
+    owl::Respond<&TMainWindow::CMViewZoomOut>(CM_FIRST + CM_VIEWZOOMOUT),
+    owl::Respond<&TMainWindow::CMViewActualSize>(CM_FIRST + CM_VIEWACTUALSIZE),
+    owl::Respond<&TMainWindow::CMViewFit>(CM_FIRST + CM_VIEWFIT),
+    owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
+    owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT))

@@ -125,6 +125,9 @@ class TMainWindow : public TMDIFrame {
     void CMViewZoomOut(TMessage& msg);
     void CMViewActualSize(TMessage& msg);
     void CMViewFit(TMessage& msg);
+    // Periodic noise: marks on the active spectrum window; a denoised copy of the active picture.
+    void CMFilterFindNoise(TMessage& msg);
+    void CMTransformRemoveNoise(TMessage& msg);
     void CMHelpIndex(TMessage& msg);
     void CMHelpAbout(TMessage& msg);
 
@@ -170,3 +173,6 @@ class TTarvikFileDialog : public TFileDialog {
 // square), and 1 while new spectra are centred.
 extern short bCircleRubber;
 extern short bShiftCenter;
+// 1 while every mark of the rubber is also drawn at its twin (the point-symmetric position, see
+// MirrorMarkPixels), so a freehand filter keeps the spectrum that of a real picture; 0 at start.
+extern short bMirrorMarks;

@@ -1,7 +1,8 @@
-// TPictureWindow: the MDI child showing a bitmap picture, with Transform FFT, Invert, Cut,
-// Copy and Save as.
+// TPictureWindow: the MDI child showing a bitmap picture, with Transform FFT, Invert, Remove
+// periodic noise, Cut, Copy and Save as.
 #pragma once
 
+#include "tarvik/denoise.h"
 #include "tarvik/genpwin.h"
 
 class TPictureWindow : public TGenericPicWindow {
@@ -19,6 +20,16 @@ class TPictureWindow : public TGenericPicWindow {
     void Invert();
     // Transform FFT: a new spectrum window from this picture.
     void PerformFFT();
+    // Whether Transform FFT (and Remove periodic noise) can take this picture: square, with a
+    // side that passes PowerOf2.
+    bool CanTransform() const;
+    // Transform Remove periodic noise: a new picture window, named after this one with
+    // " (denoised)", without the sinusoids found in the spectrum; a box when none are.
+    void RemovePeriodicNoise();
 
     DECLARE_RESPONSE_TABLE(TPictureWindow);
+
+  private:
+    // The removal into the pixel block hOut; Cancelled also after a box of its own.
+    tarvik::RemoveResult RemoveInto(HGLOBAL hOut);
 };

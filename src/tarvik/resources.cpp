@@ -41,14 +41,16 @@ std::vector<MenuItemTemplate> MainMenu() {
         Popup("&Transform", {Item("&FFT", CM_TRANSFORMFFT), Item("&IFFT", CM_TRANSFORMIFFT),
                              Separator(), Item("Invert", CM_TRANSFORMINVERT),
                              Item("&Add Gauss-noise", CM_ADDGAUSSNOISE, MF_GRAYED),
-                             Item("&Make Sinus-picture", CM_MAKESINUSPICTURE, MF_GRAYED)}),
+                             Item("&Make Sinus-picture", CM_MAKESINUSPICTURE, MF_GRAYED),
+                             Separator(), Item("Remove periodic &noise", CM_TRANSFORMREMOVENOISE)}),
         Popup("F&ilter",
               {Item("&Lowpass...", CM_FILTERLOWPASS), Item("&Highpass...", CM_FILTERHIGHPASS),
                Item("Band&pass...", CM_FILTERBANDPASS), Item("Band&stop...", CM_FILTERBANDSTOP),
                Item("&Butterworth Low...", CM_FILTERBWLOWPASS),
                Item("B&utterworth High...", CM_FILTERBWHIGHPASS),
                Item("&Freehand", CM_FILTERFREEHAND), Separator(),
-               Item("&Options...\tCtrl+O", CM_FILTEROPTIONS)}),
+               Item("&Options...\tCtrl+O", CM_FILTEROPTIONS), Separator(),
+               Item("Find periodic &noise", CM_FILTERFINDNOISE)}),
         Popup("&View",
               {Item("Zoom &in\tCtrl+Plus", CM_VIEWZOOMIN),
                Item("Zoom &out\tCtrl+Minus", CM_VIEWZOOMOUT),
@@ -139,6 +141,20 @@ DialogTemplate Filter2() {
     return d;
 }
 
+// The options beyond the design's, in a band below its own: Mirror marks, and how the inverse
+// transform shows values outside 0 .. 255.
+constexpr int kNoiseOptionsHeight = 62;
+std::vector<DialogItemTemplate> NoiseOptions() {
+    return {
+        sys::AutoCheckBox(IDD_OPTIONS_MIRRORMARKS, "&Mirror marks", 11, 110, 60, 12),
+        sys::GroupBox(IDD_OPTIONS_INVERSEGROUP, "Inverse result", 4, 126, 120, 42),
+        sys::RadioButton(IDD_OPTIONS_INVERSEWRAP, "&Wrap", 12, 138, 40, 12),
+        sys::RadioButton(IDD_OPTIONS_INVERSECLAMP, "&Clamp", 64, 138, 44, 12),
+        sys::RadioButton(IDD_OPTIONS_INVERSESTRETCH, "S&tretch", 12, 152, 44, 12),
+        sys::RadioButton(IDD_OPTIONS_INVERSEMIDGREY, "Mid-&grey", 64, 152, 50, 12),
+    };
+}
+
 DialogTemplate Rubber() {
     DialogTemplate d;
     d.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
@@ -160,6 +176,9 @@ DialogTemplate Rubber() {
         sys::RadioButton(106, "&Square", 72, 40, 36, 12),
         sys::LText(130, "", 27, 48, 16, 8),
     };
+    const std::vector<DialogItemTemplate> noise = NoiseOptions();
+    d.items.insert(d.items.end(), noise.begin(), noise.end());
+    d.cy += kNoiseOptionsHeight;
     return d;
 }
 

@@ -39,6 +39,20 @@ enum : UINT {
     CM_VIEWLIVEPREVIEW = 725,
     CM_HELPINDEX = 600,
     CM_HELPABOUT = 601,
+    // Periodic noise, after the design's own items of the Filter and Transform popups.
+    CM_FILTERFINDNOISE = 700,
+    CM_TRANSFORMREMOVENOISE = 701,
+};
+
+// Ids of the options dialog's controls beyond the design's: Mirror marks and the Inverse result
+// group with one radio button per way (the order of tarvik::InverseResult).
+enum : int {
+    IDD_OPTIONS_MIRRORMARKS = 702,
+    IDD_OPTIONS_INVERSEGROUP = 703,
+    IDD_OPTIONS_INVERSEWRAP = 704,
+    IDD_OPTIONS_INVERSECLAMP = 705,
+    IDD_OPTIONS_INVERSESTRETCH = 706,
+    IDD_OPTIONS_INVERSEMIDGREY = 707,
 };
 
 // Ids of the About box's controls beyond its OK button.

@@ -19,36 +19,60 @@ void TComplexWindow::DrawFreehand(TMessage& msg) {
     if (x > bmpInfo->bmiHeader.biWidth - 1 || y > bmpInfo->bmiHeader.biHeight - 1) {
         return;
     }
+    DrawMark(hFreehandDC, x, y, bMirrorMarks != 0);
+}
+
+void TComplexWindow::DrawMark(HDC screen, long x, long y, bool mirror) {
     auto* frame = dynamic_cast<TMainWindow*>(Parent);
-    const int s = frame != nullptr ? frame->GetRubberSize() : 1;
-    long left = x, top = y, right = x + 1, bottom = y + 1;
-    if (s > 1) {
-        const int h = s / 2;
-        left = x - h < 0 ? 0 : x - h;
-        top = y - h < 0 ? 0 : y - h;
-        right = x + h;
-        bottom = y + h;
-    }
+    const tarvik::MarkRect box =
+        tarvik::MarkBox(x, y, frame != nullptr ? frame->GetRubberSize() : 1);
     // At zoom 1 the mark goes onto the screen; at any other zoom onto the marks surface, in
     // picture coordinates, and from there to the screen at the zoomed size.
-    HDC dc = nZoom == 0 ? hFreehandDC : hMarksDC;
+    HDC dc = nZoom == 0 ? screen : hMarksDC;
     if (dc == nullptr) {
         return;
     }
     if (bCircleRubber) {
-        Ellipse(dc, int(left), int(top), int(right), int(bottom));
+        Ellipse(dc, int(box.left), int(box.top), int(box.right), int(box.bottom));
     } else {
-        Rectangle(dc, int(left), int(top), int(right), int(bottom));
+        Rectangle(dc, int(box.left), int(box.top), int(box.right), int(box.bottom));
     }
-    if (nZoom != 0) {
-        TakeMarks(left, top, right, bottom);
-        RECT box{int(tarvik::ZoomedStart(left, nZoom) - Scroller->XPos),
-                 int(tarvik::ZoomedStart(top, nZoom) - Scroller->YPos),
-                 int(tarvik::ZoomedStart(right, nZoom) - Scroller->XPos + 1),
-                 int(tarvik::ZoomedStart(bottom, nZoom) - Scroller->YPos + 1)};
-        InvalidateRect(HWindow, &box, FALSE);
-        UpdateWindow(HWindow);
+    ShowMarks(box);
+    if (!mirror) {
+        return;
     }
+    // The twin of every red pixel of the mark's box, read back as the freehand filter will read
+    // it, so the marked samples are exactly point-symmetric.
+    const int w = Side();
+    const int h = int(bmpInfo->bmiHeader.biHeight);
+    tarvik::MarkRect twins{w, h, 0, 0};
+    tarvik::MirrorMarkPixels(
+        int(box.left), int(box.top), int(box.right), int(box.bottom), w, h,
+        [&](int px, int py) { return GetPixel(dc, px, py) == crFilterColor; },
+        [&](int tx, int ty) {
+            SetPixel(dc, tx, ty, RGB(255, 0, 0));
+            twins = tarvik::MarkRect{std::min<long>(twins.left, tx), std::min<long>(twins.top, ty),
+                                     std::max<long>(twins.right, tx + 1),
+                                     std::max<long>(twins.bottom, ty + 1)};
+        });
+    if (twins.left < twins.right) {
+        ShowMarks(twins);
+    }
+}
+
+// At a zoom other than 1, what the marks surface now holds in the box goes into the mask and,
+// zoomed, to the screen.
+void TComplexWindow::ShowMarks(const tarvik::MarkRect& box) {
+    if (nZoom == 0) {
+        return;
+    }
+    TakeMarks(box.left, box.top, box.right, box.bottom);
+    RECT zoomed{int(tarvik::ZoomedStart(box.left, nZoom) - Scroller->XPos),
+                int(tarvik::ZoomedStart(box.top, nZoom) - Scroller->YPos),
+                int(tarvik::ZoomedStart(box.right, nZoom) - Scroller->XPos + 1),
+                int(tarvik::ZoomedStart(box.bottom, nZoom) - Scroller->YPos + 1)};
+    InvalidateRect(HWindow, &zoomed, FALSE);
+    UpdateWindow(HWindow);
 }
 
 bool TComplexWindow::MakeMarksSurface() {

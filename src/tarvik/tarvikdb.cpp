@@ -13,7 +13,9 @@
 #include "system/system.h"
 #include "system/window/metrics.h"
 #include "tarvik/compwin.h"
+#include "tarvik/inverse.h"
 #include "tarvik/mainwin.h"
+#include "tarvik/resources.h"
 
 namespace {
 
@@ -468,6 +470,35 @@ TOptions::TOptions(TWindowsObject* parent, LPCSTR resourceName)
     new TRadioButton(this, kRoundButton, nullptr);
     new TRadioButton(this, kSquareButton, nullptr);
     new TCheckBox(this, kShiftBox, nullptr);
+    AttachNoiseOptions();
+}
+
+// ---- Mirror marks and Inverse result ----
+
+void TOptions::AttachNoiseOptions() {
+    new TCheckBox(this, IDD_OPTIONS_MIRRORMARKS, nullptr);
+    for (int id = IDD_OPTIONS_INVERSEWRAP; id <= IDD_OPTIONS_INVERSEMIDGREY; ++id) {
+        new TRadioButton(this, id, nullptr);
+    }
+}
+
+void TOptions::ShowNoiseOptions() {
+    CheckDlgButton(HWindow, IDD_OPTIONS_MIRRORMARKS, bMirrorMarks ? 1 : 0);
+    CheckRadioButton(HWindow, IDD_OPTIONS_INVERSEWRAP, IDD_OPTIONS_INVERSEMIDGREY,
+                     IDD_OPTIONS_INVERSEWRAP + tarvik::nInverseResult);
+}
+
+bool TOptions::IsInverseButton(int id) {
+    return id >= IDD_OPTIONS_INVERSEWRAP && id <= IDD_OPTIONS_INVERSEMIDGREY;
+}
+
+void TOptions::StoreNoiseOptions() {
+    bMirrorMarks = IsDlgButtonChecked(HWindow, IDD_OPTIONS_MIRRORMARKS) ? 1 : 0;
+    for (int id = IDD_OPTIONS_INVERSEWRAP; id <= IDD_OPTIONS_INVERSEMIDGREY; ++id) {
+        if (IsDlgButtonChecked(HWindow, id)) {
+            tarvik::nInverseResult = short(id - IDD_OPTIONS_INVERSEWRAP);
+        }
+    }
 }
 
 void TOptions::WMInitDialog(TMessage& msg) {
@@ -482,12 +513,17 @@ void TOptions::WMInitDialog(TMessage& msg) {
     CheckRadioButton(HWindow, kRoundButton, kSquareButton,
                      bCircleRubber ? kRoundButton : kSquareButton);
     CheckDlgButton(HWindow, kShiftBox, bShiftCenter ? 1 : 0);
+    ShowNoiseOptions();
 }
 
 void TOptions::WMCommand(TMessage& msg) {
     const int id = int(LOWORD(msg.WParam));
     if (id == kRoundButton || id == kSquareButton) {
         CheckRadioButton(HWindow, kRoundButton, kSquareButton, id);
+        return;
+    }
+    if (IsInverseButton(id)) {
+        CheckRadioButton(HWindow, IDD_OPTIONS_INVERSEWRAP, IDD_OPTIONS_INVERSEMIDGREY, id);
         return;
     }
     TDialog::WMCommand(msg);
@@ -517,6 +553,7 @@ void TOptions::CloseWindow(int result) {
             frame->SetRubberSize(size_->GetPosition());
         }
         bShiftCenter = IsDlgButtonChecked(HWindow, kShiftBox) ? 1 : 0;
+        StoreNoiseOptions();
     }
     TDialog::CloseWindow(result);
 }
