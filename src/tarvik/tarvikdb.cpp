@@ -149,8 +149,7 @@ void TProgressDialog::WMSetProgress(TMessage& msg) {
     }
     lProgress = value;
     std::snprintf(szPercent, sizeof szPercent, "%ld%%", value);
-    Rectangle(hBarDC, rcBar.left, rcBar.top,
-              rcBar.left + int(value * (rcBar.right - rcBar.left) / 100), rcBar.bottom);
+    DrawBar(rcBar.left + int(value * (rcBar.right - rcBar.left) / 100));
     SetDlgItemText(HWindow, kPercentId, szPercent);
     UpdateWindow(hBarWnd);
 }
@@ -172,9 +171,36 @@ void TProgressDialog::WMDestroy(TMessage& msg) {
     TDialog::WMDestroy(msg);
 }
 
+// The bar as one outlined rectangle from rcBar's left edge to right. Growing, only what differs
+// from the bar already shown is drawn: its old right edge becomes inside and the rest is new.
+// When the bar window has repainted itself (its background wiped the bar) the whole bar is drawn.
+void TProgressDialog::DrawBar(int right) {
+    RECT pending{};
+    if (GetUpdateRect(hBarWnd, &pending, FALSE)) {
+        barShown_ = kBarWiped;
+    }
+    if (right == barShown_) {
+        return;
+    }
+    const bool grows = barShown_ != kBarWiped && right > barShown_;
+    const int saved = grows ? SaveDC(hBarDC) : 0;
+    if (grows) {
+        IntersectClipRect(hBarDC, std::max(barShown_ - 1, int(rcBar.left)), rcBar.top, right,
+                          rcBar.bottom);
+    }
+    Rectangle(hBarDC, rcBar.left, rcBar.top, right, rcBar.bottom);
+    if (saved != 0) {
+        RestoreDC(hBarDC, saved);
+    }
+    barShown_ = right;
+}
+
 int TProgressDialog::CancelPressed() {
     MSG msg;
     while (!bCancel && PeekMessage(&msg, HWindow, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT && msg.hwnd == hBarWnd) {
+            barShown_ = kBarWiped;
+        }
         if (!IsDialogMessage(HWindow, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
@@ -292,6 +318,36 @@ TComplexWindow* TFilter1::Window() const {
     return static_cast<TComplexWindow*>(Parent);
 }
 
+namespace {
+
+constexpr int kRadiusReadoutId = 731;
+
+// With the status line on, the radius dialogs get one more line under the design's controls:
+// each radius as a period and a frequency, and the energy share of the red area.
+HWND AddReadoutLine(HWND dialog) {
+    if (!bStatusBar) {
+        return nullptr;
+    }
+    RECT outer;
+    RECT client;
+    GetWindowRect(dialog, &outer);
+    GetClientRect(dialog, &client);
+    HDC dc = GetDC(dialog);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    ReleaseDC(dialog, dc);
+    const int lines = 3;
+    const int margin = tm.tmAveCharWidth;
+    const int height = lines * tm.tmHeight + margin;
+    MoveWindow(dialog, outer.left, outer.top, outer.right - outer.left,
+               outer.bottom - outer.top + height, TRUE);
+    return CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, margin, client.bottom,
+                        client.right - 2 * margin, lines * tm.tmHeight, dialog,
+                        reinterpret_cast<HMENU>(kRadiusReadoutId), owl::AppInstance(), nullptr);
+}
+
+}  // namespace
+
 void TFilter1::WMInitDialog(TMessage& msg) {
     TComplexWindow* w = Window();
     nMaxRadius = tarvik::MaxRadiusFor(DWORD(w->bmpInfo->bmiHeader.biWidth));
@@ -302,6 +358,8 @@ void TFilter1::WMInitDialog(TMessage& msg) {
     bar_->SetPosition(initial);
     SetWindowText(HWindow, CaptionFor(w).c_str());
     w->bShowFilter = 1;
+    readout_ = AddReadoutLine(HWindow);
+    w->RadiiChanged(readout_);
     PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
 }
 
@@ -329,6 +387,7 @@ void TFilter1::UpdateParent() {
     w->nRadius2 = -1;
     InvalidateRect(w->HWindow, nullptr, FALSE);
     UpdateWindow(w->HWindow);
+    w->RadiiChanged(readout_);
 }
 
 DEFINE_RESPONSE_TABLE(TFilter2, TDialog, owl::Respond<&TFilter2::WMInitDialog>(WM_INITDIALOG),
@@ -363,6 +422,8 @@ void TFilter2::WMInitDialog(TMessage& msg) {
     bar2_->SetPosition(upper);
     SetWindowText(HWindow, CaptionFor(w).c_str());
     w->bShowFilter = 1;
+    readout_ = AddReadoutLine(HWindow);
+    w->RadiiChanged(readout_);
     PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
 }
 
@@ -416,6 +477,7 @@ void TFilter2::UpdateParent() {
     w->nRadius2 = short(bar2_->GetPosition());
     InvalidateRect(w->HWindow, nullptr, FALSE);
     UpdateWindow(w->HWindow);
+    w->RadiiChanged(readout_);
 }
 
 void TComplexWindow::ExecuteSmallDialog() {
@@ -439,6 +501,7 @@ void TComplexWindow::ExecuteLargeDialog() {
 }
 
 void TComplexWindow::FinishFilterDialog(int result) {
+    ClosePreview();
     // After the one-radius dialog nRadius2 is -1, so only equal band radii stop the filter.
     if (result == IDOK && nRadius1 != nRadius2) {
         PrepareToExecuteFilter();

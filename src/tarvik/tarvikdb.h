@@ -2,6 +2,7 @@
 // options and filter dialogs).
 #pragma once
 
+#include <climits>
 #include <string>
 
 #include "owl/owl.h"
@@ -51,7 +52,10 @@ class TProgressDialog : public TDialog {
 
   private:
     void ReleaseBar();
+    void DrawBar(int right);
     std::string lastText_;  // for the driver's progress line
+    static constexpr int kBarWiped = INT_MIN;
+    int barShown_ = kBarWiped;  // the right edge of the bar on the screen
 };
 
 class TComplexWindow;
@@ -79,6 +83,7 @@ class TFilter1 : public TDialog {
     TComplexWindow* Window() const;
     TEdit* edit_;
     TScrollBar* bar_;
+    HWND readout_ = nullptr;  // the radius readout below the design's controls, if shown
 };
 
 // The two-radius dialog of Band-pass and Band-stop (resource "FILTER2"): lower radius in edit
@@ -103,6 +108,7 @@ class TFilter2 : public TDialog {
     TEdit* edit2_;
     TScrollBar* bar1_;
     TScrollBar* bar2_;
+    HWND readout_ = nullptr;  // the radius readout below the design's controls, if shown
 };
 
 // The options dialog (resource "RUBBER"): rubber size, rubber shape and "Shift to center", then
