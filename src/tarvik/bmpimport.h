@@ -1,0 +1,29 @@
+// BMP files of every kind, for File Import: info headers of 12 (OS/2), 40, 52, 56, 64 (OS/2
+// 2.x), 108 and 124 bytes; 1, 2, 4 and 8 bits with a colour table, 16 and 32 bits plain or with
+// bit fields (and an alpha mask), 24 bits; run-length encoded (RLE4, RLE8) and top-down rows;
+// and the JPEG or PNG picture a BMP file may carry instead of rows. The result is grey by the
+// rule of imagein.h: a table entry or a pixel's colour fields are taken to 8 bits first, then
+// their luma, then composited over black by the alpha field when the header gives one.
+//
+// File Open takes only the 8-bit files it always took (bmpcodec.h); a file it takes comes in
+// through Import with the same grey values when its colour table is grey.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "tarvik/bmpcodec.h"
+#include "tarvik/imagein.h"
+
+namespace bmp {
+
+// Decodes a whole BMP file held in memory. A file whose rows end before the picture does is
+// refused as damaged, as are sizes, offsets and run lengths that do not fit the file.
+image::Imported DecodeAnyKind(std::span<const std::uint8_t> file);
+
+// Decodes BI_RLE4 data into one index a byte, in bottom-up rows of layout.stride bytes as
+// DecodeRle8 does (out holds layout.imageSize bytes, zero-filled by the caller). Pixels the data
+// leaves out stay 0. Never reads or writes out of bounds.
+void DecodeRle4(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out);
+
+}  // namespace bmp
