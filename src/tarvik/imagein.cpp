@@ -72,6 +72,14 @@ std::string CheckImportSize(std::uint64_t width, std::uint64_t height) {
     return {};
 }
 
+void ToBlockRows(const GreyPicture& picture, std::uint8_t* rows, std::size_t stride) {
+    const std::size_t width = std::size_t(picture.width);
+    for (long y = 0; y < picture.height; ++y) {
+        std::memcpy(rows + std::size_t(picture.height - 1 - y) * stride,
+                    picture.pixels.data() + std::size_t(y) * width, width);
+    }
+}
+
 void SamplesToGrey(const std::uint32_t* samples, int channels, std::uint32_t max, long width,
                    std::uint8_t* out) {
     const bool alpha = channels == 2 || channels == 4;

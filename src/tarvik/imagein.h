@@ -57,6 +57,10 @@ Imported DecodeJpeg(std::span<const std::uint8_t> file);
 Imported DecodeTiff(std::span<const std::uint8_t> file);
 Imported DecodePnm(std::span<const std::uint8_t> file);
 
+// Copies the picture into the rows of a picture block: bottom-up, stride bytes each (the bytes
+// past the width are left as they are).
+void ToBlockRows(const GreyPicture& picture, std::uint8_t* rows, std::size_t stride);
+
 // The conversions of the rule above, for the decoders and their tests.
 inline std::uint32_t Luma(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return (2126 * r + 7152 * g + 722 * b + 5000) / 10000;
