@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "system/gdi.h"
-#include "system/region.h"
-#include "system/screen.h"
-#include "system/wininternal.h"
+#include "system/core/region.h"
+#include "system/core/screen.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/screendc.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // xvfb-run ./bench.sh), and a small changed area, which is what most repaints present.
 #include <benchmark/benchmark.h>
 
-#include "system/backend.h"
-#include "system/screen.h"
+#include "system/backends/backend.h"
+#include "system/core/screen.h"
 
 namespace {
 

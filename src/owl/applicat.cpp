@@ -5,12 +5,12 @@
 
 #include "owl/dialog.h"
 #include "owl/mdi.h"
-#include "system/controls.h"
-#include "system/dialog.h"
-#include "system/mdi.h"
-#include "system/menu.h"
-#include "system/msgbox.h"
-#include "system/window.h"
+#include "system/controls/controls.h"
+#include "system/core/msgbox.h"
+#include "system/dialog/dialog.h"
+#include "system/menu/menu.h"
+#include "system/shell/mdi.h"
+#include "system/window/window.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "system/controls.h"
-#include "system/dialog.h"
-#include "system/mdi.h"
-#include "system/menu.h"
-#include "system/window.h"
+#include "system/controls/controls.h"
+#include "system/dialog/dialog.h"
+#include "system/menu/menu.h"
+#include "system/shell/mdi.h"
+#include "system/window/window.h"
 
 TControl::TControl(TWindowsObject* parent, int resourceId) : TWindow(parent, nullptr) {
     ForeignWindow = true;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "owl/controls.h"
-#include "system/controls.h"
-#include "system/dialog.h"
-#include "system/mdi.h"
-#include "system/menu.h"
-#include "system/window.h"
+#include "system/controls/controls.h"
+#include "system/dialog/dialog.h"
+#include "system/menu/menu.h"
+#include "system/shell/mdi.h"
+#include "system/window/window.h"
 
 DEFINE_RESPONSE_TABLE(TDialog, TWindowsObject, owl::Respond<&TDialog::WMInitDialog>(WM_INITDIALOG),
                       owl::Respond<&TDialog::WMClose>(WM_CLOSE),

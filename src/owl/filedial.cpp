@@ -3,10 +3,10 @@
 
 #include <cassert>
 
-#include "system/controls.h"
-#include "system/dialog.h"
-#include "system/mdi.h"
-#include "system/menu.h"
+#include "system/controls/controls.h"
+#include "system/dialog/dialog.h"
+#include "system/menu/menu.h"
+#include "system/shell/mdi.h"
 
 TFileDialog::TFileDialog(TWindowsObject* parent, int resourceId, char* path, std::size_t pathSize,
                          HINSTANCE)

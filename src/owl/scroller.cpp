@@ -5,8 +5,8 @@
 #include <cassert>
 
 #include "owl/window.h"
-#include "system/gdi.h"
-#include "system/window.h"
+#include "system/gdi/gdi.h"
+#include "system/window/window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // (units of one pixel). Positions stay within 0 .. range.
 #pragma once
 
-#include "system/wintypes.h"
+#include "system/core/wintypes.h"
 
 class TWindow;
 

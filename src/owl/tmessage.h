@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "system/wintypes.h"
+#include "system/core/wintypes.h"
 
 // The low and high 16-bit words of a parameter, as the old platform packed two values into one.
 struct TWords {

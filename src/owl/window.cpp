@@ -3,13 +3,13 @@
 
 #include "owl/mdi.h"
 #include "owl/scroller.h"
-#include "system/controls.h"
-#include "system/cursor.h"
-#include "system/dialog.h"
-#include "system/gdi.h"
-#include "system/mdi.h"
-#include "system/menu.h"
-#include "system/window.h"
+#include "system/controls/controls.h"
+#include "system/dialog/dialog.h"
+#include "system/gdi/cursor.h"
+#include "system/gdi/gdi.h"
+#include "system/menu/menu.h"
+#include "system/shell/mdi.h"
+#include "system/window/window.h"
 
 DEFINE_RESPONSE_TABLE(TWindow, TWindowsObject, owl::Respond<&TWindow::WMCreate>(WM_CREATE),
                       owl::Respond<&TWindow::WMSize>(WM_SIZE),

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "owl/applicat.h"
-#include "system/window.h"
+#include "system/window/window.h"
 
 namespace owl {
 namespace {

@@ -1,8 +1,8 @@
 // The layer's own window classes, registered once before the first window is made.
-#include "system/controls.h"
-#include "system/dialog.h"
-#include "system/menu.h"
-#include "system/wininternal.h"
+#include "system/controls/controls.h"
+#include "system/dialog/dialog.h"
+#include "system/menu/menu.h"
+#include "system/window/winlayer.h"
 
 namespace sys {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "system/driver.h"
+#include "system/driver/driver.h"
 
 namespace sys {
 

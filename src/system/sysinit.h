@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "system/backend.h"
-#include "system/screen.h"
+#include "system/backends/backend.h"
+#include "system/core/screen.h"
 
 namespace sys {
 

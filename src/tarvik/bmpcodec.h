@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "system/wintypes.h"
+#include "system/core/wintypes.h"
 
 namespace bmp {
 

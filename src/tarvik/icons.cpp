@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "system/cursor.h"
+#include "system/gdi/cursor.h"
 
 namespace tarvik {
 

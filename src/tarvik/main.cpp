@@ -1,8 +1,8 @@
 // Entry point of Tarvik: our options first, then the program as its platform would start it.
 #include <string>
 
+#include "system/core/wintypes.h"
 #include "system/sysinit.h"
-#include "system/wintypes.h"
 #include "tarvik/resources.h"
 #include "tarvik/tarvik.h"
 

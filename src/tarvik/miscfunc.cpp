@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "system/memory.h"
-#include "system/msgbox.h"
+#include "system/core/memory.h"
+#include "system/core/msgbox.h"
 
 HGLOBAL hByteToComplexTable = 0;
 

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "system/wintypes.h"
+#include "system/core/wintypes.h"
 
 // Number of entries of the byte-to-complex table: one per grey level.
 constexpr int kByteToComplexEntries = 256;

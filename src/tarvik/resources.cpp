@@ -1,8 +1,8 @@
 #include "tarvik/resources.h"
 
-#include "system/controls.h"
-#include "system/dialog.h"
-#include "system/menu.h"
+#include "system/controls/controls.h"
+#include "system/dialog/dialog.h"
+#include "system/menu/menu.h"
 #include "tarvik/icons.h"
 
 namespace tarvik {

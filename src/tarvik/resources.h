@@ -5,7 +5,7 @@
 // name.
 #pragma once
 
-#include "system/wintypes.h"
+#include "system/core/wintypes.h"
 
 // Command numbers of the menu and the accelerators. The File, Edit and Window numbers are the
 // object-window library's standard ones.

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-#include "system/wintypes.h"
+#include "system/core/wintypes.h"
 #include "tarvik/miscfunc.h"
 
 namespace tarvik {

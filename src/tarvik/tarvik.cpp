@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "system/menu.h"
+#include "system/menu/menu.h"
 #include "tarvik/mainwin.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "system/input.h"
+#include "system/core/input.h"
+#include "system/driver/driver.h"
 #include "system/system.h"
-#include "system/wininternal.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
 

@@ -7,9 +7,9 @@
 
 #include "owl/owl.h"
 #include "support/headless.h"
-#include "system/dialog.h"
-#include "system/msgbox.h"
-#include "system/window.h"
+#include "system/core/msgbox.h"
+#include "system/dialog/dialog.h"
+#include "system/window/window.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "owl/owl.h"
 #include "support/headless.h"
-#include "system/controls.h"
-#include "system/dialog.h"
-#include "system/window.h"
+#include "system/controls/controls.h"
+#include "system/dialog/dialog.h"
+#include "system/window/window.h"
 
 namespace {
 

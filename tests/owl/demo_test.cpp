@@ -7,7 +7,7 @@
 
 #include "owl/owldemo.h"
 #include "support/headless.h"
-#include "system/driver.h"
+#include "system/driver/driver.h"
 
 namespace {
 

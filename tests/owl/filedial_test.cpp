@@ -7,8 +7,8 @@
 
 #include "owl/owl.h"
 #include "support/headless.h"
-#include "system/dialog.h"
-#include "system/driver.h"
+#include "system/dialog/dialog.h"
+#include "system/driver/driver.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "owl/owl.h"
 #include "support/headless.h"
-#include "system/input.h"
-#include "system/mdi.h"
-#include "system/menu.h"
-#include "system/window.h"
+#include "system/core/input.h"
+#include "system/menu/menu.h"
+#include "system/shell/mdi.h"
+#include "system/window/window.h"
 
 namespace {
 

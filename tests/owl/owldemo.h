@@ -8,9 +8,9 @@
 #include <string>
 
 #include "owl/owl.h"
-#include "system/dialog.h"
-#include "system/gdi.h"
-#include "system/menu.h"
+#include "system/dialog/dialog.h"
+#include "system/gdi/gdi.h"
+#include "system/menu/menu.h"
 
 namespace owldemo {
 

@@ -8,7 +8,7 @@
 
 #include "owl/owl.h"
 #include "support/headless.h"
-#include "system/window.h"
+#include "system/window/window.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "owl/owl.h"
 #include "support/headless.h"
-#include "system/gdi.h"
-#include "system/window.h"
+#include "system/gdi/gdi.h"
+#include "system/window/window.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "support/headless.h"
 
-#include "system/backend.h"
-#include "system/cursor.h"
-#include "system/msgbox.h"
-#include "system/screen.h"
-#include "system/window.h"
+#include "system/backends/backend.h"
+#include "system/core/msgbox.h"
+#include "system/core/screen.h"
+#include "system/gdi/cursor.h"
+#include "system/window/window.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "system/driver.h"
-#include "system/input.h"
-#include "system/wintypes.h"
+#include "system/core/input.h"
+#include "system/core/wintypes.h"
+#include "system/driver/driver.h"
 
 class HeadlessTest : public ::testing::Test {
   protected:

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "support/headless.h"
-#include "system/controls.h"
-#include "system/dialog.h"
-#include "system/gdi.h"
+#include "system/controls/controls.h"
+#include "system/dialog/dialog.h"
+#include "system/gdi/gdi.h"
 #include "tarvik/resources.h"
 
 namespace {

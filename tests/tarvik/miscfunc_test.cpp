@@ -6,8 +6,8 @@
 #include <cstring>
 #include <functional>
 
-#include "system/memory.h"
-#include "system/msgbox.h"
+#include "system/core/memory.h"
+#include "system/core/msgbox.h"
 
 namespace {
 

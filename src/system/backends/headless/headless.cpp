@@ -2,10 +2,9 @@
 // the script driver, which runs its next step whenever the program waits with nothing to do.
 #include <cassert>
 
-#include "system/backend.h"
-#include "system/driver.h"
-#include "system/input.h"
-#include "system/wininternal.h"
+#include "system/backends/backend.h"
+#include "system/core/input.h"
+#include "system/driver/driver.h"
 
 namespace sys {
 

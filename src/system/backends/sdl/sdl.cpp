@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "system/backend.h"
-#include "system/driver.h"
-#include "system/input.h"
+#include "system/backends/backend.h"
+#include "system/core/input.h"
+#include "system/driver/driver.h"
 #include "system/sysinit.h"
-#include "system/wininternal.h"
 
 namespace sys {
 

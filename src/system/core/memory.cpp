@@ -1,0 +1,235 @@
+// Memory blocks: a table from handle to heap storage.
+//
+// Handles count up from 1 and are never reused, so a stale handle finds no block instead of
+// someone else's. Local blocks share the table with global ones: the program's local heap is
+// only a smaller name for the same service.
+#include "system/core/memory.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// What a block without GMEM_ZEROINIT starts out holding: not zero, so that code relying on
+// zero-filled memory it did not ask for shows up in tests.
+constexpr unsigned char kUninitialisedFill = 0xA5;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+using Storage = std::unique_ptr<unsigned char, FreeDeleter>;
+
+struct Block {
+    Storage data;
+    DWORD size = 0;  // the size asked for
+    int locks = 0;
+};
+
+struct Faults {
+    int passFirst = 0;  // allocations let through before failNext starts counting
+    int failNext = 0;
+    bool limited = false;
+    DWORD limit = 0;
+    std::unordered_set<HGLOBAL> lockFails;
+};
+
+struct Heap {
+    std::unordered_map<HGLOBAL, Block> blocks;
+    std::uint64_t nextHandle = 1;
+    Faults faults;
+};
+
+// Never destroyed, so a static destructor elsewhere may still free its blocks at exit.
+Heap& TheHeap() {
+    static Heap* heap = new Heap;
+    return *heap;
+}
+
+Block* Find(HGLOBAL h) {
+    auto& blocks = TheHeap().blocks;
+    auto it = blocks.find(h);
+    return it == blocks.end() ? nullptr : &it->second;
+}
+
+// True when the test seam says this allocation of bytes must fail; counts it down.
+bool FaultRefuses(DWORD bytes) {
+    Faults& f = TheHeap().faults;
+    if (f.failNext > 0 && f.passFirst > 0) {
+        --f.passFirst;
+    } else if (f.failNext > 0) {
+        --f.failNext;
+        return true;
+    }
+    return f.limited && bytes > f.limit;
+}
+
+// Heap storage for bytes (at least one byte, so a block of size 0 still has an address).
+Storage NewStorage(DWORD bytes, bool zero) {
+    std::size_t n = bytes == 0 ? 1 : bytes;
+    auto* p = static_cast<unsigned char*>(zero ? std::calloc(n, 1) : std::malloc(n));
+    if (p && !zero) {
+        std::memset(p, kUninitialisedFill, n);
+    }
+    return Storage(p);
+}
+
+HGLOBAL Allocate(UINT flags, DWORD bytes) {
+    Heap& heap = TheHeap();
+    if (FaultRefuses(bytes) || heap.nextHandle > std::numeric_limits<HGLOBAL>::max()) {
+        return 0;
+    }
+    Storage data = NewStorage(bytes, (flags & GMEM_ZEROINIT) != 0);
+    if (!data) {
+        return 0;
+    }
+    auto h = static_cast<HGLOBAL>(heap.nextHandle++);
+    heap.blocks.emplace(h, Block{std::move(data), bytes, 0});
+    return h;
+}
+
+void* Lock(HGLOBAL h) {
+    Block* b = Find(h);
+    if (!b || TheHeap().faults.lockFails.count(h)) {
+        return nullptr;
+    }
+    ++b->locks;
+    return b->data.get();
+}
+
+// An unlock of a block that is not locked is harmless, as on the original platform: a
+// caller that unlocks after a failed lock does no damage.
+BOOL Unlock(HGLOBAL h) {
+    Block* b = Find(h);
+    if (!b || b->locks == 0) {
+        return FALSE;
+    }
+    --b->locks;
+    return b->locks > 0 ? TRUE : FALSE;
+}
+
+// A locked block is freed all the same; its address dies with it.
+HGLOBAL Free(HGLOBAL h) {
+    if (h == 0) {
+        return 0;
+    }
+    return TheHeap().blocks.erase(h) == 1 ? 0 : h;
+}
+
+DWORD Size(HGLOBAL h) {
+    Block* b = Find(h);
+    return b ? b->size : 0;
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+    return Allocate(flags, bytes);
+}
+
+// A locked block cannot move, so resizing one fails and leaves it as it was.
+HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD bytes, UINT flags) {
+    Block* b = Find(h);
+    if (!b || b->locks > 0 || FaultRefuses(bytes)) {
+        return 0;
+    }
+    Storage data = NewStorage(bytes, (flags & GMEM_ZEROINIT) != 0);
+    if (!data) {
+        return 0;
+    }
+    std::memcpy(data.get(), b->data.get(), b->size < bytes ? b->size : bytes);
+    b->data = std::move(data);
+    b->size = bytes;
+    return h;
+}
+
+void* GlobalLock(HGLOBAL h) {
+    return Lock(h);
+}
+
+BOOL GlobalUnlock(HGLOBAL h) {
+    return Unlock(h);
+}
+
+HGLOBAL GlobalFree(HGLOBAL h) {
+    return Free(h);
+}
+
+DWORD GlobalSize(HGLOBAL h) {
+    return Size(h);
+}
+
+// Nothing here ever needs compacting; the answer is the largest block an allocation could
+// get, which the test seam may have limited.
+DWORD GlobalCompact(DWORD) {
+    const Faults& f = TheHeap().faults;
+    return f.limited ? f.limit : std::numeric_limits<DWORD>::max();
+}
+
+UINT GlobalFlags(HGLOBAL h) {
+    Block* b = Find(h);
+    return b ? static_cast<UINT>(b->locks & 0xFF) : 0;
+}
+
+HLOCAL LocalAlloc(UINT flags, UINT bytes) {
+    return Allocate(flags, bytes);
+}
+
+void* LocalLock(HLOCAL h) {
+    return Lock(h);
+}
+
+BOOL LocalUnlock(HLOCAL h) {
+    return Unlock(h);
+}
+
+HLOCAL LocalFree(HLOCAL h) {
+    return Free(h);
+}
+
+UINT LocalSize(HLOCAL h) {
+    return Size(h);
+}
+
+namespace sys {
+
+void FailNextAllocations(int count, int skip) {
+    assert(count >= 0 && "FailNextAllocations: the count of allocations to fail is negative");
+    assert(skip >= 0 && "FailNextAllocations: the count of allocations to let through is negative");
+    TheHeap().faults.failNext = count;
+    TheHeap().faults.passFirst = skip;
+}
+
+void FailAllocationsAbove(DWORD bytes) {
+    Faults& f = TheHeap().faults;
+    f.limited = true;
+    f.limit = bytes;
+}
+
+void FailLocksOf(HGLOBAL h, bool fail) {
+    auto& set = TheHeap().faults.lockFails;
+    if (fail) {
+        set.insert(h);
+    } else {
+        set.erase(h);
+    }
+}
+
+void ResetMemoryFaults() {
+    TheHeap().faults = Faults{};
+}
+
+int LiveBlockCount() {
+    return static_cast<int>(TheHeap().blocks.size());
+}
+
+int LockCount(HGLOBAL h) {
+    Block* b = Find(h);
+    return b ? b->locks : 0;
+}
+
+}  // namespace sys

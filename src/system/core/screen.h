@@ -1,0 +1,65 @@
+// The one shared screen: a 32-bit surface that every window paints straight onto.
+//
+// There is no per-window backing store. A window draws through a device context clipped to
+// what of it is visible; what is covered or off-screen is simply not drawn, exactly as on the
+// platform the program was written for. The back-end shows the surface (only the changed
+// parts) in a real window, or nowhere when headless.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "system/core/wintypes.h"
+
+namespace sys {
+
+// Default size of the screen when no --screen WxH is given.
+constexpr int kDefaultScreenWidth = 1024;
+constexpr int kDefaultScreenHeight = 768;
+// Largest screen side we accept (keeps coordinates inside 16-bit message words).
+constexpr int kMaxScreenSide = 16384;
+
+class Screen {
+  public:
+    Screen(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Pixels are 0x00RRGGBB, row after row, width() pixels a row, no padding.
+    std::uint32_t* pixels() { return pixels_.data(); }
+    const std::uint32_t* pixels() const { return pixels_.data(); }
+    std::uint32_t get(int x, int y) const { return pixels_[std::size_t(y) * width_ + x]; }
+    void set(int x, int y, std::uint32_t rgb) { pixels_[std::size_t(y) * width_ + x] = rgb; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+    // Changes the size; the contents are cleared to black and the whole screen is dirty.
+    void resize(int width, int height);
+
+    // Whoever writes pixels marks the rectangle it touched; the back-end takes the union of
+    // everything marked since the last present. An empty rectangle means nothing changed.
+    void markDirty(const RECT& r);
+    RECT takeDirty();
+    const RECT& dirty() const { return dirty_; }
+
+  private:
+    int width_;
+    int height_;
+    std::vector<std::uint32_t> pixels_;
+    RECT dirty_{};
+};
+
+// The process's screen. Asserts that CreateScreen has been called.
+Screen& TheScreen();
+bool HaveScreen();
+// Makes (or remakes) the screen; tests call it to start from a clean surface.
+void CreateScreen(int width, int height);
+
+// Colour conversions between COLORREF (0x00BBGGRR) and the screen's 0x00RRGGBB.
+constexpr std::uint32_t ToScreenColor(COLORREF c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+constexpr COLORREF FromScreenColor(std::uint32_t p) {
+    return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+}
+
+}  // namespace sys

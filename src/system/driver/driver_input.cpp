@@ -1,0 +1,215 @@
+// The driver's input commands: key, type, move, down, up, click and drag. Each queues raw
+// input records, which the engine hands over one per idle point.
+#include <cctype>
+#include <cstdlib>
+
+#include "system/driver/driver.h"
+#include "system/driver/driver_internal.h"
+#include "system/window/window.h"
+
+namespace sys::driver {
+
+void QueueKey(InputEvent::Kind kind, int vk, std::uint32_t ch) {
+    InputEvent e;
+    e.kind = kind;
+    e.vk = vk;
+    e.ch = ch;
+    DriverQueueInput(e);
+}
+
+namespace {
+
+// A button record is preceded by a move when the mouse is elsewhere, as a person's hand would
+// move it.
+void MoveTo(POINT p) {
+    POINT at;
+    if (QueuedMousePosition(&at) && at.x == p.x && at.y == p.y) {
+        return;
+    }
+    InputEvent e;
+    e.kind = InputEvent::Kind::MouseMove;
+    e.x = p.x;
+    e.y = p.y;
+    DriverQueueInput(e);
+}
+
+void QueueButton(InputEvent::Kind kind, POINT p, int button) {
+    MoveTo(p);
+    InputEvent e;
+    e.kind = kind;
+    e.x = p.x;
+    e.y = p.y;
+    e.button = button;
+    DriverQueueInput(e);
+}
+
+// The points of a mouse command and its options: `right`, `in "CAPTION"`.
+struct MouseArgs {
+    std::vector<POINT> points;
+    int button = InputEvent::Left;
+    HWND window = nullptr;
+};
+
+std::string ParseOptions(const std::vector<std::string>& args, std::size_t first, MouseArgs* out) {
+    for (std::size_t i = first; i < args.size(); ++i) {
+        if (args[i] == "right") {
+            out->button = InputEvent::Right;
+        } else if (args[i] == "in" && i + 1 < args.size()) {
+            out->window = FindCaptionWindow(args[++i]);
+            if (!out->window) {
+                return "no visible window with a caption beginning " + QuoteText(args[i]);
+            }
+        } else {
+            return "unexpected " + QuoteText(args[i]) + " (expected right or in \"CAPTION\")";
+        }
+    }
+    return "";
+}
+
+// Reads `count` points (X Y pairs) and the options; client points become screen points.
+std::string ParseMouseArgs(const std::vector<std::string>& args, std::size_t count,
+                           MouseArgs* out) {
+    if (args.size() < 2 * count) {
+        return "too few arguments: " + std::to_string(2 * count) + " coordinates expected";
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        POINT p;
+        if (!ParseInt(args[2 * i], &p.x) || !ParseInt(args[2 * i + 1], &p.y)) {
+            return "not a number: " +
+                   QuoteText(ParseInt(args[2 * i], &p.x) ? args[2 * i + 1] : args[2 * i]);
+        }
+        out->points.push_back(p);
+    }
+    std::string error = ParseOptions(args, 2 * count, out);
+    if (error.empty() && out->window) {
+        for (POINT& p : out->points) {
+            ClientToScreen(out->window, &p);
+        }
+    }
+    return error;
+}
+
+std::string KeyCommand(const std::vector<std::string>& args) {
+    KeySpec key;
+    if (args.size() != 1) {
+        return "key takes one key, e.g. key Ctrl+O";
+    }
+    if (!ParseKeySpec(args[0], &key)) {
+        return "unknown key " + QuoteText(args[0]);
+    }
+    // Modifiers go down first and come up last, in the opposite order.
+    const int mods[] = {key.ctrl ? VK_CONTROL : 0, key.alt ? VK_MENU : 0, key.shift ? VK_SHIFT : 0};
+    for (int vk : mods) {
+        if (vk) {
+            QueueKey(InputEvent::Kind::KeyDown, vk, 0);
+        }
+    }
+    QueueKey(InputEvent::Kind::KeyDown, key.vk, key.ch);
+    QueueKey(InputEvent::Kind::KeyUp, key.vk, 0);
+    for (int i = 2; i >= 0; --i) {
+        if (mods[i]) {
+            QueueKey(InputEvent::Kind::KeyUp, mods[i], 0);
+        }
+    }
+    return "";
+}
+
+// The key that types a character of `type`: letters and digits their own key, blank, tab and
+// new line theirs; other characters come with no key code, only the character.
+int KeyOfChar(unsigned char c) {
+    if (std::isalnum(c)) {
+        return std::toupper(c);
+    }
+    switch (c) {
+        case ' ':
+            return VK_SPACE;
+        case '\t':
+            return VK_TAB;
+        case '\n':
+            return VK_RETURN;
+        default:
+            return 0;
+    }
+}
+
+std::string TypeCommand(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        return "type needs the text to type";
+    }
+    for (char c : JoinWords(args, 0)) {
+        unsigned char u = static_cast<unsigned char>(c);
+        std::uint32_t ch = u == '\n' ? 13 : u;
+        QueueKey(InputEvent::Kind::KeyDown, KeyOfChar(u), ch);
+        QueueKey(InputEvent::Kind::KeyUp, KeyOfChar(u), 0);
+    }
+    return "";
+}
+
+std::string MoveCommand(const std::vector<std::string>& args) {
+    MouseArgs m;
+    std::string error = ParseMouseArgs(args, 1, &m);
+    if (error.empty()) {
+        MoveTo(m.points[0]);
+    }
+    return error;
+}
+
+// down, up and click share their form.
+template <bool kDown, bool kUp>
+std::string ButtonCommand(const std::vector<std::string>& args) {
+    MouseArgs m;
+    std::string error = ParseMouseArgs(args, 1, &m);
+    if (error.empty() && kDown) {
+        QueueButton(InputEvent::Kind::ButtonDown, m.points[0], m.button);
+    }
+    if (error.empty() && kUp) {
+        QueueButton(InputEvent::Kind::ButtonUp, m.points[0], m.button);
+    }
+    return error;
+}
+
+// Moves along the straight line from a to b in one-pixel steps (Bresenham's rule: each step
+// advances the longer axis by one and the shorter one when the error term says so).
+void MoveAlong(POINT a, POINT b) {
+    int dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
+    int dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    POINT p = a;
+    while (p.x != b.x || p.y != b.y) {
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            p.x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            p.y += sy;
+        }
+        MoveTo(p);
+    }
+}
+
+std::string DragCommand(const std::vector<std::string>& args) {
+    MouseArgs m;
+    std::string error = ParseMouseArgs(args, 2, &m);
+    if (error.empty()) {
+        QueueButton(InputEvent::Kind::ButtonDown, m.points[0], m.button);
+        MoveAlong(m.points[0], m.points[1]);
+        QueueButton(InputEvent::Kind::ButtonUp, m.points[1], m.button);
+    }
+    return error;
+}
+
+}  // namespace
+
+void RegisterInputCommands() {
+    RegisterDriverCommand("key", &KeyCommand);
+    RegisterDriverCommand("type", &TypeCommand);
+    RegisterDriverCommand("move", &MoveCommand);
+    RegisterDriverCommand("down", &ButtonCommand<true, false>);
+    RegisterDriverCommand("up", &ButtonCommand<false, true>);
+    RegisterDriverCommand("click", &ButtonCommand<true, true>);
+    RegisterDriverCommand("drag", &DragCommand);
+}
+
+}  // namespace sys::driver

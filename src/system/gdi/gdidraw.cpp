@@ -1,0 +1,332 @@
+// Pixels, lines, figures and fills.
+//
+// Every call works the same way: logical coordinates become target coordinates, the figure
+// becomes a set of pixels (a Region), the set is clipped, and its pixels are written through
+// the context's raster operation. Writes to the screen mark what they touched as dirty.
+//
+// Colours on monochrome targets: a colour is stored as white when the mean of its red, green
+// and blue is at least 128, else as black (so white and light greys give 1 bits, black, dark
+// colours and pure red give 0 bits).
+#include <algorithm>
+#include <cstdlib>
+
+#include "system/core/screen.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/gdiinternal.h"
+
+namespace sys::gdi {
+
+namespace {
+
+// The binary raster operations as a truth table over (pen, destination) bits: bit 2p + d of
+// (rop2 - 1) is the result for pen bit p and destination bit d.
+std::uint32_t ApplyRop2(int rop2, std::uint32_t pen, std::uint32_t dst) {
+    const unsigned table = unsigned(rop2 - 1);
+    std::uint32_t r = 0;
+    if (table & 1)
+        r |= ~pen & ~dst;
+    if (table & 2)
+        r |= ~pen & dst;
+    if (table & 4)
+        r |= pen & ~dst;
+    if (table & 8)
+        r |= pen & dst;
+    return r & 0xFFFFFF;
+}
+
+}  // namespace
+
+std::uint32_t StoredColor(const Target& t, COLORREF c) {
+    const std::uint32_t rgb = ToScreenColor(c & 0xFFFFFF);
+    if (!t.mono) {
+        return rgb;
+    }
+    const int sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+    return sum >= 3 * 128 ? 0xFFFFFFu : 0u;
+}
+
+void Touched(const Target& t, const RECT& r) {
+    if (t.screen && r.left < r.right && r.top < r.bottom) {
+        TheScreen().markDirty(r);
+    }
+}
+
+void PaintSpan(const Target& t, int y, int x0, int x1, std::uint32_t color, int rop2) {
+    std::uint32_t* row = t.pixels + std::size_t(y) * std::size_t(t.width);
+    if (rop2 == R2_COPYPEN) {
+        std::fill(row + x0, row + x1, color);
+    } else if (rop2 != R2_NOP) {
+        for (int x = x0; x < x1; ++x) {
+            row[x] = ApplyRop2(rop2, color, row[x]);
+        }
+    }
+}
+
+void PaintRegion(const Target& t, const Region& region, std::uint32_t color, int rop2) {
+    if (region.empty()) {
+        return;
+    }
+    region.forEachSpan([&](int y, int x0, int x1) { PaintSpan(t, y, x0, x1, color, rop2); });
+    Touched(t, region.bounds());
+}
+
+}  // namespace sys::gdi
+
+using namespace sys::gdi;
+
+namespace {
+
+Target Prepare(HDC dc) {
+    DC* d = FindDC(dc);
+    if (!d) {
+        return Target{};
+    }
+    return TargetOf(*d);
+}
+
+RECT ToTarget(const Target& t, int left, int top, int right, int bottom) {
+    if (left > right) {
+        std::swap(left, right);
+    }
+    if (top > bottom) {
+        std::swap(top, bottom);
+    }
+    return RECT{left + t.dx, top + t.dy, right + t.dx, bottom + t.dy};
+}
+
+sys::Region Clipped(const Target& t, sys::Region r) {
+    r.intersect(*t.clip);
+    return r;
+}
+
+const Pen* PenOf(const DC& d) {
+    const Pen* p = Find<Pen>(d.state.pen, Kind::Pen);
+    return p && p->style != PS_NULL ? p : nullptr;
+}
+
+const Brush* BrushOf(const DC& d) {
+    const Brush* b = ResolveBrush(d.state.brush);
+    return b && b->style != BS_NULL ? b : nullptr;
+}
+
+// The pixels of shape that are at least depth steps (4-neighbours) away from its outside.
+sys::Region Eroded(sys::Region shape, int depth) {
+    for (int i = 0; i < depth && !shape.empty(); ++i) {
+        sys::Region a = shape;
+        sys::Region l = shape, r = shape, u = shape, d = shape;
+        a.intersect(l.offset(1, 0)).intersect(r.offset(-1, 0));
+        a.intersect(u.offset(0, 1)).intersect(d.offset(0, -1));
+        shape = std::move(a);
+    }
+    return shape;
+}
+
+// Fills the inside of shape with the brush and its outline (the pen's width deep) with the pen.
+BOOL DrawFigure(HDC dc, const sys::Region& shape, const sys::Region& inside) {
+    DC* d = FindDC(dc);
+    if (!d) {
+        return FALSE;
+    }
+    Target t = TargetOf(*d);
+    if (const Brush* b = BrushOf(*d)) {
+        PaintRegion(t, Clipped(t, inside), StoredColor(t, b->color), d->state.rop2);
+    }
+    if (const Pen* p = PenOf(*d)) {
+        sys::Region outline = shape;
+        outline.subtract(inside);
+        PaintRegion(t, Clipped(t, std::move(outline)), StoredColor(t, p->color), d->state.rop2);
+    }
+    return TRUE;
+}
+
+int PenDepth(HDC dc) {
+    DC* d = FindDC(dc);
+    const Pen* p = d ? PenOf(*d) : nullptr;
+    return p ? std::max(p->width, 1) : 0;
+}
+
+BOOL FillWith(HDC dc, const sys::Region& logical, HBRUSH brush, int rop2) {
+    Target t = Prepare(dc);
+    const Brush* b = ResolveBrush(brush);
+    if (!t.pixels || !b) {
+        return FALSE;
+    }
+    if (b->style != BS_NULL) {
+        sys::Region r = logical;
+        PaintRegion(t, Clipped(t, r.offset(t.dx, t.dy)), StoredColor(t, b->color), rop2);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+// ---- Pixels -------------------------------------------------------------------------------
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+    Target t = Prepare(dc);
+    const int X = x + t.dx;
+    const int Y = y + t.dy;
+    if (!t.pixels || !t.clip->contains(X, Y)) {
+        return CLR_INVALID;
+    }
+    const std::uint32_t stored = StoredColor(t, color);
+    t.pixels[std::size_t(Y) * std::size_t(t.width) + std::size_t(X)] = stored;
+    Touched(t, RECT{X, Y, X + 1, Y + 1});
+    return sys::FromScreenColor(stored);
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+    Target t = Prepare(dc);
+    const int X = x + t.dx;
+    const int Y = y + t.dy;
+    if (!t.pixels || !t.clip->contains(X, Y)) {
+        return CLR_INVALID;
+    }
+    return sys::FromScreenColor(t.pixels[std::size_t(Y) * std::size_t(t.width) + std::size_t(X)]);
+}
+
+// ---- Lines --------------------------------------------------------------------------------
+BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
+    DC* d = FindDC(dc);
+    if (!d) {
+        return FALSE;
+    }
+    if (old) {
+        *old = d->state.position;
+    }
+    d->state.position = POINT{x, y};
+    return TRUE;
+}
+
+BOOL MoveTo(HDC dc, int x, int y) {
+    return MoveToEx(dc, x, y, nullptr);
+}
+
+// A one-pixel line from the current position up to, but not including, (x, y).
+BOOL LineTo(HDC dc, int x, int y) {
+    DC* d = FindDC(dc);
+    if (!d) {
+        return FALSE;
+    }
+    POINT from = d->state.position;
+    d->state.position = POINT{x, y};
+    const Pen* p = PenOf(*d);
+    if (!p) {
+        return TRUE;
+    }
+    Target t = TargetOf(*d);
+    const std::uint32_t color = StoredColor(t, p->color);
+    int x0 = from.x + t.dx, y0 = from.y + t.dy;
+    const int x1 = x + t.dx, y1 = y + t.dy;
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    const int ax = std::abs(x1 - x0), ay = -std::abs(y1 - y0);
+    int err = ax + ay;
+    RECT touched{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1};
+    while (x0 != x1 || y0 != y1) {
+        if (t.clip->contains(x0, y0)) {
+            PaintSpan(t, y0, x0, x0 + 1, color, d->state.rop2);
+        }
+        const int e2 = 2 * err;
+        if (e2 >= ay) {
+            err += ay;
+            x0 += sx;
+        }
+        if (e2 <= ax) {
+            err += ax;
+            y0 += sy;
+        }
+    }
+    Touched(t, touched);
+    return TRUE;
+}
+
+// ---- Figures ------------------------------------------------------------------------------
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+    Target t = Prepare(dc);
+    if (!t.pixels) {
+        return FALSE;
+    }
+    const RECT r = ToTarget(t, left, top, right, bottom);
+    const int w = PenDepth(dc);
+    sys::Region shape = sys::Region::Rect(r);
+    sys::Region inside = sys::Region::Rect(RECT{r.left + w, r.top + w, r.right - w, r.bottom - w});
+    return DrawFigure(dc, shape, inside);
+}
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+    Target t = Prepare(dc);
+    if (!t.pixels) {
+        return FALSE;
+    }
+    sys::Region shape = sys::Region::Ellipse(ToTarget(t, left, top, right, bottom));
+    sys::Region inside = Eroded(shape, PenDepth(dc));
+    return DrawFigure(dc, shape, inside);
+}
+
+// ---- Fills --------------------------------------------------------------------------------
+int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
+    if (!r) {
+        return 0;
+    }
+    return FillWith(dc, sys::Region::Rect(*r), brush, R2_COPYPEN);
+}
+
+int FrameRect(HDC dc, const RECT* r, HBRUSH brush) {
+    if (!r) {
+        return 0;
+    }
+    sys::Region frame = sys::Region::Rect(*r);
+    frame.subtract(sys::Region::Rect(RECT{r->left + 1, r->top + 1, r->right - 1, r->bottom - 1}));
+    return FillWith(dc, frame, brush, R2_COPYPEN);
+}
+
+void InvertRect(HDC dc, const RECT* r) {
+    if (r) {
+        FillWith(dc, sys::Region::Rect(*r), static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)),
+                 R2_NOT);
+    }
+}
+
+BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
+    auto* r = Find<RegionObject>(rgn, Kind::Region);
+    return r ? FillWith(dc, r->region, brush, R2_COPYPEN) : FALSE;
+}
+
+BOOL PaintRgn(HDC dc, HRGN rgn) {
+    DC* d = FindDC(dc);
+    return d ? FillRgn(dc, rgn, d->state.brush) : FALSE;
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
+    DC* d = FindDC(dc);
+    if (!d) {
+        return FALSE;
+    }
+    int rop2 = 0;
+    switch (rop) {
+        case PATCOPY:
+            rop2 = R2_COPYPEN;
+            break;
+        case PATINVERT:
+            rop2 = R2_XORPEN;
+            break;
+        case DSTINVERT:
+            rop2 = R2_NOT;
+            break;
+        case BLACKNESS:
+            rop2 = R2_BLACK;
+            break;
+        case WHITENESS:
+            rop2 = R2_WHITE;
+            break;
+        default:
+            return FALSE;
+    }
+    const bool usesBrush = rop == PATCOPY || rop == PATINVERT;
+    HBRUSH brush = usesBrush ? d->state.brush : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    RECT r{x, y, x + w, y + h};
+    if (w < 0)
+        std::swap(r.left, r.right);
+    if (h < 0)
+        std::swap(r.top, r.bottom);
+    return FillWith(dc, sys::Region::Rect(r), brush, rop2);
+}

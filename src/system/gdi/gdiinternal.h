@@ -1,0 +1,147 @@
+// What the drawing files (gdi*.cpp, text.cpp, cursor.cpp) share: the drawing objects behind
+// the handles, the device contexts, and the pixel target a context draws onto.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "system/core/region.h"
+#include "system/core/wintypes.h"
+
+namespace sys::gdi {
+
+// ---- Objects ------------------------------------------------------------------------------
+enum class Kind { Pen, Brush, Bitmap, Region, Palette, Font };
+
+struct Object {
+    explicit Object(Kind k) : kind(k) {}
+    virtual ~Object() = default;
+    Kind kind;
+    bool stock = false;  // stock objects are never deleted
+};
+
+struct Pen : Object {
+    Pen() : Object(Kind::Pen) {}
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+};
+
+struct Brush : Object {
+    Brush() : Object(Kind::Brush) {}
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+};
+
+// A bitmap keeps one 0x00RRGGBB value a pixel, also when it is monochrome: then every pixel is
+// exactly black (0) or white (0xFFFFFF), and GetBitmapBits packs them into bits.
+struct Bitmap : Object {
+    Bitmap() : Object(Kind::Bitmap) {}
+    int width = 0;
+    int height = 0;
+    bool mono = false;
+    std::vector<std::uint32_t> pixels;
+    int selections = 0;  // device contexts that hold it
+};
+
+struct RegionObject : Object {
+    RegionObject() : Object(Kind::Region) {}
+    Region region;
+};
+
+struct Palette : Object {
+    Palette() : Object(Kind::Palette) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
+struct Font : Object {
+    Font() : Object(Kind::Font) {}
+};
+
+// A handle that has never been handed out before; the object lives until DeleteObject.
+HGDIOBJ AddObject(std::unique_ptr<Object> object);
+// The live object behind a handle, or null for anything else.
+Object* FindObject(HGDIOBJ handle);
+template <class T>
+T* Find(HGDIOBJ handle, Kind kind) {
+    Object* o = FindObject(handle);
+    return o && o->kind == kind ? static_cast<T*>(o) : nullptr;
+}
+// A brush handle or (HBRUSH)(COLOR_xxx + 1); null for anything else.
+const Brush* ResolveBrush(HBRUSH brush);
+// The 1 x 1 monochrome bitmap a new memory context holds.
+HBITMAP DefaultBitmap();
+
+// A fresh unique handle value for any kind of handle (objects, contexts, cursors, icons).
+std::uintptr_t NewHandleValue();
+
+// ---- Device contexts ----------------------------------------------------------------------
+struct State {
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    HBITMAP bitmap = nullptr;  // memory contexts only
+    HPALETTE palette = nullptr;
+    HFONT font = nullptr;
+    int rop2 = R2_COPYPEN;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    POINT viewportOrg;
+    POINT windowOrg;
+    POINT position;
+    std::optional<Region> clip;  // SelectClipRgn / IntersectClipRect, device coordinates
+};
+
+struct DC {
+    enum class Type { Screen, Memory };
+    Type type = Type::Screen;
+    HWND hwnd = nullptr;  // screen contexts: null for the whole screen
+    bool client = true;
+    std::optional<Region> extraClip;  // screen coordinates
+    State state;
+    std::vector<State> saved;
+    // The clip in target coordinates, recomputed when its key changes.
+    struct Cache {
+        bool valid = false;
+        std::uint64_t layout = 0;
+        std::uint64_t clipVersion = 0;
+        const void* surface = nullptr;
+        int width = 0;
+        int height = 0;
+        POINT origin;
+        Region clip;
+    } cache;
+    std::uint64_t clipVersion = 1;
+};
+
+DC* FindDC(HDC dc);
+
+// Where a context draws: a block of 0x00RRGGBB pixels, the clip in its coordinates, and the
+// offset from logical coordinates (surface = logical + dx, dy).
+struct Target {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    bool mono = false;
+    bool screen = false;
+    const Region* clip = nullptr;
+    int dx = 0;
+    int dy = 0;
+};
+// The target of a context, its clip brought up to date.
+Target TargetOf(DC& dc);
+
+// The colour c as the target stores it: itself on colour targets, black or white on
+// monochrome ones (white when the mean of its three components is at least 128).
+std::uint32_t StoredColor(const Target& t, COLORREF c);
+// Marks a rectangle of the target as changed (the screen's dirty area).
+void Touched(const Target& t, const RECT& r);
+// Writes colour (0x00RRGGBB) over the pixels of region (target coordinates, already clipped)
+// through the binary raster operation rop2.
+void PaintRegion(const Target& t, const Region& region, std::uint32_t color, int rop2);
+// The same for one span of one row.
+void PaintSpan(const Target& t, int y, int x0, int x1, std::uint32_t color, int rop2);
+
+}  // namespace sys::gdi

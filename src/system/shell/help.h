@@ -1,0 +1,37 @@
+// Help: WinHelp and the help window.
+//
+// A help file is UTF-8 text. A line "= Title" starts a topic; the first topic is the index.
+// "[[Title]]" in a topic's text is a link to the topic of that title. Every other line is a
+// paragraph, wrapped to the window's width; an empty line leaves a gap.
+//
+// The help window shows one topic at a time with a vertical scroll bar; a click on a link
+// follows it, Backspace goes back, Escape (or the system Close) closes the window. Its caption
+// is "Help - TITLE".
+#pragma once
+
+#include <string>
+
+#include "system/core/wintypes.h"
+
+// HELP_INDEX: opens the help window (or brings it to the front) at the index topic of file.
+// A relative file is looked for beside the executable, then in the installed data directory;
+// when it cannot be read the window says so. HELP_QUIT closes the window. Returns TRUE when
+// the command was understood.
+BOOL WinHelp(HWND owner, LPCSTR file, UINT command, DWORD data);
+
+namespace sys {
+constexpr const char* kHelpClass = "TarvikHelp";
+constexpr int kHelpWidth = 480;  // pixels, the window's first size
+constexpr int kHelpHeight = 420;
+constexpr int kHelpMargin = 8;  // pixels around the text
+
+// The help window, or null when none is open.
+HWND HelpWindow();
+// The title of the topic shown, or "" when no help window is open.
+std::string HelpTopicTitle();
+// The screen point at the middle of the first visible link to title in the shown topic; false
+// when there is none (tests and the driver click there).
+bool HelpLinkPoint(const std::string& title, POINT* screen);
+// Registers the help window's class (called from RegisterSystemClasses). Idempotent.
+void RegisterHelpClass();
+}  // namespace sys

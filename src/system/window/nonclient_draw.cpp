@@ -1,0 +1,247 @@
+// Drawing the non-client area: frames, caption with its boxes, the menu bar (through the
+// menu module's hook), window scroll bars, and minimised windows as their icons.
+#include <algorithm>
+
+#include "system/backends/backend.h"
+#include "system/core/screen.h"
+#include "system/gdi/cursor.h"
+#include "system/gdi/font.h"
+#include "system/gdi/gdi.h"
+#include "system/window/window.h"
+#include "system/window/window_impl.h"
+#include "system/window/winlayer.h"
+
+namespace sys::win {
+
+namespace {
+
+// Where the icon sits in its slot, and where the title below it starts.
+constexpr int kIconTop = 2;
+constexpr int kIconTitleGap = 2;
+
+HBRUSH SysBrush(int index) {
+    return reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(index + 1));
+}
+
+void Fill(HDC dc, const RECT& r, int colour) {
+    if (r.left < r.right && r.top < r.bottom) {
+        FillRect(dc, &r, SysBrush(colour));
+    }
+}
+
+void Outline(HDC dc, const RECT& r, int colour) {
+    if (r.left < r.right && r.top < r.bottom) {
+        FrameRect(dc, &r, SysBrush(colour));
+    }
+}
+
+// A filled triangle of rows, pointing up or down, centred in box.
+void Triangle(HDC dc, const RECT& box, bool up, int rows) {
+    int cx = (box.left + box.right) / 2;
+    int top = (box.top + box.bottom - rows) / 2;
+    for (int i = 0; i < rows; ++i) {
+        int half = up ? i : rows - 1 - i;
+        Fill(dc, RECT{cx - half, top + i, cx + half + 1, top + i + 1}, COLOR_BTNTEXT);
+    }
+}
+
+void DrawBorder(Window* w, HDC dc) {
+    int f = FrameWidth(w);
+    if (f == 0) {
+        return;
+    }
+    int width = Width(w->rect), height = Height(w->rect);
+    RECT outer{0, 0, width, height};
+    if (f > 1) {
+        int band = (w->style & WS_THICKFRAME)
+                       ? (w->ncActive ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                       : (w->ncActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        Fill(dc, RECT{0, 0, width, f}, band);
+        Fill(dc, RECT{0, height - f, width, height}, band);
+        Fill(dc, RECT{0, f, f, height - f}, band);
+        Fill(dc, RECT{width - f, f, width, height - f}, band);
+        Outline(dc, RECT{f - 1, f - 1, width - f + 1, height - f + 1}, COLOR_WINDOWFRAME);
+    }
+    Outline(dc, outer, COLOR_WINDOWFRAME);
+}
+
+void DrawBox(HDC dc, const RECT& box, bool leftEdge) {
+    Fill(dc, box, COLOR_BTNFACE);
+    RECT edge = leftEdge ? RECT{box.left, box.top, box.left + 1, box.bottom}
+                         : RECT{box.right - 1, box.top, box.right, box.bottom};
+    Fill(dc, edge, COLOR_WINDOWFRAME);
+}
+
+void DrawCaptionBoxes(Window* w, HDC dc) {
+    RECT sys = SysMenuBox(w);
+    if (!IsRectEmpty(&sys)) {
+        DrawBox(dc, sys, false);
+        int cy = (sys.top + sys.bottom) / 2;
+        RECT bar{sys.left + 4, cy - 2, sys.right - 5, cy + 2};
+        Fill(dc, bar, COLOR_BTNHIGHLIGHT);
+        Outline(dc, bar, COLOR_BTNTEXT);
+    }
+    RECT min = MinBox(w);
+    if (!IsRectEmpty(&min)) {
+        DrawBox(dc, min, true);
+        Triangle(dc, min, false, 5);
+    }
+    RECT max = MaxBox(w);
+    if (!IsRectEmpty(&max)) {
+        DrawBox(dc, max, true);
+        if (w->shape == Shape::Maximized) {
+            RECT upper{max.left, max.top, max.right, (max.top + max.bottom) / 2 + 1};
+            RECT lower{max.left, (max.top + max.bottom) / 2, max.right, max.bottom};
+            Triangle(dc, upper, true, 4);
+            Triangle(dc, lower, false, 4);
+        } else {
+            Triangle(dc, max, true, 5);
+        }
+    }
+}
+
+void DrawCaption(Window* w, HDC dc) {
+    RECT c = CaptionRect(w);
+    if (IsRectEmpty(&c)) {
+        return;
+    }
+    Fill(dc, c, w->ncActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    Fill(dc, RECT{c.left, c.bottom - 1, c.right, c.bottom}, COLOR_WINDOWFRAME);
+    RECT text{c.left, c.top, c.right, c.bottom - 1};
+    RECT sys = SysMenuBox(w), min = MinBox(w), max = MaxBox(w);
+    text.left = std::max(text.left, sys.right) + kCaptionTextMargin;
+    text.right = !IsRectEmpty(&min) ? min.left : !IsRectEmpty(&max) ? max.left : text.right;
+    text.right -= kCaptionTextMargin;
+    // A title too long for its bar shows its beginning (the name), cut at the right.
+    const bool fits = TextWidth(w->text.c_str(), -1) <= text.right - text.left;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(w->ncActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    DrawText(dc, w->text.c_str(), -1, &text,
+             (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawCaptionBoxes(w, dc);
+}
+
+void DrawArrowBox(HDC dc, const RECT& box, bool vertical, bool towardsStart) {
+    Fill(dc, box, COLOR_BTNFACE);
+    Outline(dc, box, COLOR_WINDOWFRAME);
+    if (vertical) {
+        Triangle(dc, box, towardsStart, 4);
+        return;
+    }
+    // Sideways triangle, column by column.
+    int cy = (box.top + box.bottom) / 2;
+    int left = (box.left + box.right - 4) / 2;
+    for (int i = 0; i < 4; ++i) {
+        int half = towardsStart ? i : 3 - i;
+        Fill(dc, RECT{left + i, cy - half, left + i + 1, cy + half + 1}, COLOR_BTNTEXT);
+    }
+}
+
+void DrawBar(Window* w, HDC dc, int bar) {
+    if (!BarVisible(w, bar)) {
+        return;
+    }
+    BarLayout b = LayoutBar(w, bar);
+    Fill(dc, b.bar, COLOR_SCROLLBAR);
+    Outline(dc, b.bar, COLOR_WINDOWFRAME);
+    auto span = [&](int from, int to) {
+        return b.vertical ? RECT{b.bar.left, b.bar.top + from, b.bar.right, b.bar.top + to}
+                          : RECT{b.bar.left + from, b.bar.top, b.bar.left + to, b.bar.bottom};
+    };
+    int len = b.vertical ? Height(b.bar) : Width(b.bar);
+    DrawArrowBox(dc, span(0, b.trackStart), b.vertical, true);
+    DrawArrowBox(dc, span(b.trackEnd, len), b.vertical, false);
+    if (b.hasThumb) {
+        RECT thumb = span(b.thumbStart, b.thumbStart + b.thumbSize);
+        Fill(dc, thumb, COLOR_BTNFACE);
+        Outline(dc, thumb, COLOR_WINDOWFRAME);
+    }
+}
+
+void DrawBars(Window* w, HDC dc) {
+    DrawBar(w, dc, SB_VERT);
+    DrawBar(w, dc, SB_HORZ);
+    if (BarVisible(w, SB_VERT) && BarVisible(w, SB_HORZ)) {
+        RECT v = BarRect(w, SB_VERT), h = BarRect(w, SB_HORZ);
+        Fill(dc, RECT{v.left, h.top, v.right, h.bottom}, COLOR_BTNFACE);
+    }
+}
+
+void DrawMenuBarPart(Window* w, HDC dc) {
+    RECT bar = MenuBarRect(w);
+    const MenuBarHooks& hooks = GetMenuBarHooks();
+    if (!IsRectEmpty(&bar) && hooks.drawBar != nullptr) {
+        hooks.drawBar(w->hwnd, dc, bar);
+    }
+}
+
+void FillIconBackground(Window* w, HDC dc, const RECT& slot) {
+    HBRUSH parentBrush = w->parent->cls != nullptr ? w->parent->cls->wc.hbrBackground : nullptr;
+    if (w->parent != Desktop() && parentBrush != nullptr) {
+        FillRect(dc, &slot, parentBrush);
+        return;
+    }
+    HBRUSH desk = CreateSolidBrush(sys::FromScreenColor(kDesktopColor));
+    FillRect(dc, &slot, desk);
+    DeleteObject(desk);
+}
+
+void DrawIconic(Window* w, HDC dc) {
+    RECT slot{0, 0, Width(w->rect), Height(w->rect)};
+    FillIconBackground(w, dc, slot);
+    HICON icon = w->cls != nullptr ? w->cls->wc.hIcon : nullptr;
+    if (icon == nullptr) {
+        icon = LoadIcon(nullptr, IDI_APPLICATION);
+    }
+    DrawIcon(dc, (Width(slot) - sys::kIconSize) / 2, kIconTop, icon);
+    RECT label{0, kIconTop + sys::kIconSize + kIconTitleGap, Width(slot), Height(slot)};
+    RECT measured = label;
+    const UINT format = DT_SINGLELINE | DT_NOPREFIX;
+    DrawText(dc, w->text.c_str(), -1, &measured, format | DT_CALCRECT);
+    // A title wider than the slot shows its beginning, as a caption does.
+    const UINT align = Width(measured) <= Width(label) ? DT_CENTER : DT_LEFT;
+    int textWidth = std::min(Width(measured), Width(label));
+    RECT back{(Width(slot) - textWidth) / 2 - 1, label.top, (Width(slot) + textWidth) / 2 + 1,
+              std::min(label.top + Height(measured), label.bottom)};
+    if (w->ncActive) {
+        Fill(dc, back, COLOR_ACTIVECAPTION);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(w->ncActive ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
+    DrawText(dc, w->text.c_str(), -1, &label, align | format);
+}
+
+}  // namespace
+
+void PaintFrame(Window* w) {
+    if (w == Desktop() || !IsShown(w)) {
+        return;
+    }
+    w->ncDirty = false;
+    HWND h = w->hwnd;
+    HDC dc = GetWindowDC(h);
+    if (dc == nullptr) {
+        return;
+    }
+    if (w->shape == Shape::Iconic) {
+        DrawIconic(w, dc);
+    } else {
+        DrawBorder(w, dc);
+        DrawCaption(w, dc);
+        DrawMenuBarPart(w, dc);
+        DrawBars(w, dc);
+    }
+    ReleaseDC(h, dc);
+}
+
+void PaintFrameIfShown(Window* w) {
+    if (IsShown(w)) {
+        PaintFrame(w);
+    }
+}
+
+}  // namespace sys::win
+
+void SetTitleOfHost(LPCSTR title) {
+    sys::TheBackend().SetTitle(title != nullptr ? title : "");
+}

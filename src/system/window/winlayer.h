@@ -1,0 +1,54 @@
+// What the other modules of the system layer take from the window manager beyond window.h:
+// visible regions, origins, the layout generation and the menu-bar hooks. Nothing above the
+// system layer includes this header.
+#pragma once
+
+#include <cstdint>
+
+#include "system/core/region.h"
+#include "system/core/wintypes.h"
+
+namespace sys {
+
+// The part of hwnd that is visible on the screen, in screen coordinates: its client area (or
+// the whole window, frame included, when wholeWindow is true), clipped by its ancestors' client
+// areas, less every window above it (siblings before it in z-order, and its ancestors'
+// siblings above them). Empty for a hidden window, and for the client area of a minimised
+// one. Children of hwnd are not subtracted unless hwnd has WS_CLIPCHILDREN. Siblings with
+// WS_EX_TRANSPARENT take nothing away.
+Region VisibleRegion(HWND hwnd, bool wholeWindow);
+// Screen position of the client area's origin, and of the window's top-left corner.
+POINT ClientOrigin(HWND hwnd);
+POINT WindowOrigin(HWND hwnd);
+// Marks a top-level window (the MDI frame) as following the screen: it is moved to fill the
+// screen now and whenever the screen changes size.
+void SetFollowsScreen(HWND hwnd, bool follows = true);
+// Changes whenever any window is created, destroyed, moved, sized, shown, hidden or
+// reordered, so device contexts can cache their clipping.
+std::uint64_t LayoutGeneration();
+
+// The hooks a menu module gives the window manager for a top-level window's menu bar.
+// Registered once at start-up (static initialisation of the menu module); all may be null.
+struct MenuBarHooks {
+    // Height of the menu bar of hwnd laid out in the given width; 0 if it has none.
+    int (*barHeight)(HWND hwnd, int width) = nullptr;
+    // Draws the bar into dc (a whole-window device context of hwnd) within bar.
+    void (*drawBar)(HWND hwnd, HDC dc, const RECT& bar) = nullptr;
+    // A left button press on the bar at a screen point: tracks the menu (a modal loop).
+    void (*clickBar)(HWND hwnd, POINT screen) = nullptr;
+    // Alt, F10 or Alt+letter pressed in hwnd: enters the bar from the keyboard. vk 0 = Alt/F10.
+    void (*keyBar)(HWND hwnd, int vk) = nullptr;
+    // The system-menu box of any window with WS_SYSMENU was clicked (or Alt+Space pressed):
+    // shows its system menu (Restore, Move, Size, Minimize, Maximize, Close) below the box and
+    // sends the chosen WM_SYSCOMMAND.
+    void (*systemMenu)(HWND hwnd, POINT screen) = nullptr;
+};
+void SetMenuBarHooks(const MenuBarHooks& hooks);
+const MenuBarHooks& GetMenuBarHooks();
+
+// Registers the layer's own window classes (controls, dialogs, message boxes, MDICLIENT, the
+// help window). Idempotent; the window manager calls it before the first window is made.
+// Defined in sysclasses.cpp, which calls each module's registration function.
+void RegisterSystemClasses();
+
+}  // namespace sys

@@ -1,0 +1,96 @@
+// Statics: they paint the face colour, repaint when their text changes, let the mouse through
+// and show icons.
+#include <cstdint>
+
+#include "controls_fixture.h"
+#include "system/gdi/cursor.h"
+
+namespace {
+
+class StaticTest : public ControlTest {
+  protected:
+    // How many pixels of the client area are not the face colour.
+    int InkPixels(HWND hwnd) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        int n = 0;
+        for (int y = 0; y < r.bottom; ++y) {
+            for (int x = 0; x < r.right; ++x) {
+                n += ClientPixel(hwnd, x, y) != Sys(COLOR_BTNFACE);
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(StaticTest, RepaintsItselfWhenItsTextChanges) {
+    for (DWORD kind : {SS_LEFT, SS_CENTER, SS_RIGHT, SS_SIMPLE}) {
+        HWND s = Make(WC_STATIC, "", kind, {10, 10, 130, 30}, 130);
+        EXPECT_EQ(InkPixels(s), 0) << kind;
+        SetWindowText(s, "32");
+        sys::RunUntilIdle();
+        EXPECT_GT(InkPixels(s), 0) << kind;
+        SetWindowText(s, "");
+        sys::RunUntilIdle();
+        EXPECT_EQ(InkPixels(s), 0) << "the old text was not painted over, kind " << kind;
+        DestroyWindow(s);
+    }
+}
+
+TEST_F(StaticTest, AlignmentPutsTheTextLeftMiddleOrRight) {
+    auto inkColumns = [&](HWND s, int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x) {
+            for (int y = 0; y < 20; ++y) {
+                n += ClientPixel(s, x, y) != Sys(COLOR_BTNFACE);
+            }
+        }
+        return n;
+    };
+    HWND left = Make(WC_STATIC, "100%", SS_LEFT, {10, 10, 190, 30}, 1);
+    HWND centre = Make(WC_STATIC, "100%", SS_CENTER, {10, 40, 190, 60}, 2);
+    HWND right = Make(WC_STATIC, "100%", SS_RIGHT, {10, 70, 190, 90}, 3);
+    EXPECT_GT(inkColumns(left, 0, 60), 0);
+    EXPECT_EQ(inkColumns(left, 120, 180), 0);
+    EXPECT_EQ(inkColumns(centre, 0, 60), 0);
+    EXPECT_GT(inkColumns(centre, 60, 120), 0);
+    EXPECT_EQ(inkColumns(centre, 120, 180), 0);
+    EXPECT_EQ(inkColumns(right, 0, 60), 0);
+    EXPECT_GT(inkColumns(right, 120, 180), 0);
+}
+
+// As a progress dialog has it: a bordered static as the bar, the percentage over its middle.
+TEST_F(StaticTest, TextOverABorderedStaticStaysWhenTheBarRepaints) {
+    HWND bar = Make(WC_STATIC, "", SS_LEFT | WS_BORDER, {10, 10, 260, 40}, 110);
+    HWND percent = Make(WC_STATIC, "37%", SS_CENTER, {115, 18, 155, 34}, 101);
+    RECT client;
+    GetClientRect(bar, &client);
+    EXPECT_EQ(client.right, 250 - 2) << "the border lies outside the client area";
+    EXPECT_EQ(ClientPixel(bar, -1, 5), Sys(COLOR_WINDOWFRAME));
+    EXPECT_GT(InkPixels(percent), 0);
+    InvalidateRect(bar, nullptr, TRUE);
+    sys::RunUntilIdle();
+    EXPECT_GT(InkPixels(percent), 0) << "the bar painted over the percentage";
+}
+
+TEST_F(StaticTest, TakesNoFocusAndLetsTheMouseThrough) {
+    HWND s = Make(WC_STATIC, "Filter radius:", SS_LEFT, {10, 10, 130, 30}, 1);
+    EXPECT_EQ(SendMessage(s, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+    EXPECT_EQ(SendMessage(s, WM_NCHITTEST, 0, 0), HTTRANSPARENT);
+}
+
+TEST_F(StaticTest, IconStaticShowsTheIconItsTextNames) {
+    const std::uint32_t red = 0x00FF0000;
+    sys::RegisterIcon("CTLTESTICON",
+                      std::vector<std::uint32_t>(sys::kIconSize * sys::kIconSize, red));
+    HWND s = Make(WC_STATIC, "CTLTESTICON", SS_ICON, {10, 10, 42, 42}, 1);
+    EXPECT_NE(SendMessage(s, STM_GETICON, 0, 0), 0);
+    EXPECT_EQ(ClientPixel(s, 16, 16), red);
+
+    HICON old = reinterpret_cast<HICON>(SendMessage(s, STM_SETICON, 0, 0));
+    EXPECT_NE(old, nullptr);
+    sys::RunUntilIdle();
+    EXPECT_EQ(ClientPixel(s, 16, 16), Sys(COLOR_BTNFACE)) << "no icon: only the face";
+}
+
+}  // namespace

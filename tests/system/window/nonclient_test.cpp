@@ -1,0 +1,331 @@
+// The non-client area with the mouse: moving by the caption, sizing by the frame, the caption
+// boxes, window scroll bars; the caption colours; following the host window's size.
+#include "system/gdi/cursor.h"
+#include "system/window/window_impl.h"
+#include "winfixture.h"
+
+namespace {
+
+using namespace wintest;
+
+// Presses at one point, moves in steps to another and releases there.
+void Drag(POINT from, POINT to) {
+    WinTest::MoveTo(from.x, from.y);
+    WinTest::Down(from.x, from.y);
+    for (int i = 1; i <= 4; ++i) {
+        WinTest::MoveTo(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+    }
+    WinTest::Up(to.x, to.y);
+}
+
+class NonClientTest : public WinTest {
+  protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        w = Make(20, 20, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, RGB(255, 255, 255));
+        sys::RunUntilIdle();
+        Log().clear();
+    }
+    RECT Rect() {
+        RECT r;
+        GetWindowRect(w, &r);
+        return r;
+    }
+    HWND w = nullptr;
+};
+
+TEST_F(NonClientTest, DraggingTheCaptionMovesTheWindow) {
+    Drag({100, 30}, {140, 60});
+    sys::RunUntilIdle();
+    RECT r = Rect();
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.top, 50);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(Of(WM_MOVE).empty());
+}
+
+TEST_F(NonClientTest, DraggingTheFrameSizesTheWindowWithinTheSmallestSize) {
+    Drag({218, 168}, {258, 188});
+    sys::RunUntilIdle();
+    RECT r = Rect();
+    EXPECT_EQ(r.right - r.left, 240);
+    EXPECT_EQ(r.bottom - r.top, 170);
+    auto sizes = Of(WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(LOWORD(static_cast<std::uintptr_t>(sizes.back().lParam)), 240 - 8);
+    Log().clear();
+    Drag({21, 100}, {400, 100});
+    sys::RunUntilIdle();
+    r = Rect();
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXMINTRACK));
+    EXPECT_EQ(r.right, 260) << "the right edge stays where it was";
+}
+
+TEST_F(NonClientTest, CaptionBoxesMinimiseMaximiseAndDoubleClickRestores) {
+    Click(190, 30);  // the minimise box
+    sys::RunUntilIdle();
+    ASSERT_TRUE(IsIconic(w));
+    RECT icon = Rect();
+    Click(icon.left + 10, icon.top + 10);
+    Click(icon.left + 10, icon.top + 10);
+    sys::RunUntilIdle();
+    EXPECT_FALSE(IsIconic(w));
+    EXPECT_EQ(Rect().left, 20);
+    Click(210, 30);  // the maximise box
+    sys::RunUntilIdle();
+    EXPECT_TRUE(IsZoomed(w));
+    EXPECT_EQ(Rect().right, 400);
+    std::vector<WPARAM> commands;
+    for (const Rec& r : Of(WM_SYSCOMMAND)) {
+        commands.push_back(r.wParam & 0xFFF0);
+    }
+    EXPECT_EQ(commands, (std::vector<WPARAM>{SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE}));
+}
+
+TEST_F(NonClientTest, DoubleClickOnTheSystemMenuBoxCloses) {
+    // With the menu module's system menu, which takes the second press while it is open, and
+    // without it.
+    sys::MenuBarHooks saved = sys::GetMenuBarHooks();
+    for (bool withMenu : {true, false}) {
+        if (!withMenu) {
+            sys::SetMenuBarHooks(sys::MenuBarHooks{});
+            w = Make(20, 20, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+        }
+        Log().clear();
+        Click(30, 30);
+        Click(30, 30);
+        sys::RunUntilIdle();
+        EXPECT_EQ(Of(WM_CLOSE).size(), 1u) << (withMenu ? "with" : "without") << " a menu";
+        EXPECT_FALSE(IsWindow(w));
+    }
+    sys::SetMenuBarHooks(saved);
+}
+
+TEST_F(NonClientTest, MoveAndSizeFromTheSystemMenuFollowTheArrowKeys) {
+    struct Case {
+        WPARAM command;
+        int key;
+        RECT expected;
+    };
+    const Case cases[] = {{SC_MOVE, VK_RIGHT, {36, 20, 236, 170}},
+                          {SC_SIZE, VK_DOWN, {36, 20, 236, 186}},
+                          {SC_MOVE, VK_ESCAPE, {36, 20, 236, 186}}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i) {
+            Key(c.key, true);
+            Key(c.key, false);
+        }
+        Key(VK_RETURN, true);
+        Key(VK_RETURN, false);
+        SendMessage(w, WM_SYSCOMMAND, c.command, 0);
+        RECT r = Rect();
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+        EXPECT_EQ(GetCapture(), nullptr);
+        sys::RunUntilIdle();
+    }
+}
+
+TEST_F(NonClientTest, CaptionShowsWhetherTheWindowIsActive) {
+    sys::RunUntilIdle();
+    EXPECT_EQ(Pixel(60, 30), sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION)));
+    HWND other = Make(250, 20, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    sys::RunUntilIdle();
+    EXPECT_EQ(Pixel(60, 30), sys::ToScreenColor(GetSysColor(COLOR_INACTIVECAPTION)));
+    EXPECT_EQ(GetActiveWindow(), other);
+}
+
+TEST_F(NonClientTest, ALongCaptionShowsItsBeginningAndKeepsClearOfTheBoxes) {
+    SetWindowText(w, "Bmp: /a/rather/long/directory/name/picture.bmp  (256x256)");
+    sys::RunUntilIdle();
+    sys::win::Window* win = sys::win::Find(w);
+    ASSERT_NE(win, nullptr);
+    const RECT c = sys::win::CaptionRect(win);
+    const int left = sys::win::SysMenuBox(win).right + 20;  // window coordinates
+    const int right = sys::win::MinBox(win).left + 20;
+    const std::uint32_t band = sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION));
+    auto clear = [&](int x) {
+        for (int y = c.top + 20; y < c.bottom + 20 - 1; ++y) {
+            if (Pixel(x, y) != band) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int i = 0; i < sys::win::kCaptionTextMargin; ++i) {
+        EXPECT_TRUE(clear(left + i)) << "ink beside the system menu box, column " << i;
+        EXPECT_TRUE(clear(right - 1 - i)) << "ink beside the minimise box, column " << i;
+    }
+    // "B" begins the text just after the margin.
+    EXPECT_FALSE(clear(left + sys::win::kCaptionTextMargin + 1));
+}
+
+TEST_F(NonClientTest, AnIconTitleTooLongForItsSlotShowsItsBeginning) {
+    // Two titles that begin alike but differ in length look alike at their left ends; a
+    // centred title, cut at both sides, would not.
+    HWND a = Make(300, 20, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND b = Make(300, 140, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    SetWindowText(a, "Alpha picture one");
+    SetWindowText(b, "Alpha picture number two, which is longer");
+    ShowWindow(a, SW_MINIMIZE);
+    ShowWindow(b, SW_MINIMIZE);
+    SetActiveWindow(w);
+    sys::RunUntilIdle();
+    RECT ra, rb;
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    const int titleTop = sys::kIconSize + 4;
+    int inked = 0;
+    for (int y = titleTop; y < ra.bottom - ra.top; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            ASSERT_EQ(Pixel(ra.left + x, ra.top + y), Pixel(rb.left + x, rb.top + y))
+                << x << "," << y;
+            inked += Pixel(ra.left + x, ra.top + y) != Pixel(ra.left, ra.top + y);
+        }
+    }
+    EXPECT_GT(inked, 0) << "no title drawn";
+}
+
+class ScrollBarTest : public WinTest {
+  protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        // Client 100 x 100 at (0, 0); the vertical bar is x 100..116, y 0..100.
+        w = Make(0, 0, 117, 100, WS_POPUP | WS_VSCROLL | WS_VISIBLE, 0);
+        SetScrollRange(w, SB_VERT, 0, 60, TRUE);
+        SetScrollPos(w, SB_VERT, 30, TRUE);
+        sys::RunUntilIdle();
+        Log().clear();
+    }
+    std::vector<std::pair<WPARAM, int>> Scrolls() {
+        std::vector<std::pair<WPARAM, int>> out;
+        for (const Rec& r : Of(WM_VSCROLL)) {
+            EXPECT_EQ(SCROLLCONTROL(r.lParam), nullptr) << "a window's own bar has no control";
+            out.emplace_back(r.wParam, LOWORD(static_cast<std::uintptr_t>(r.lParam)));
+        }
+        return out;
+    }
+    HWND w = nullptr;
+};
+
+TEST_F(ScrollBarTest, ArrowsAndPageAreasSendTheirCodeThenEndScroll) {
+    struct Case {
+        int y;
+        WPARAM code;
+    };
+    // Arrows are 17 high; the thumb (17 high) sits at 17 + 30 * (66 - 17) / 60 = 41.
+    const Case cases[] = {{5, SB_LINEUP}, {95, SB_LINEDOWN}, {25, SB_PAGEUP}, {70, SB_PAGEDOWN}};
+    for (const Case& c : cases) {
+        Log().clear();
+        Click(108, c.y);
+        sys::RunUntilIdle();
+        auto s = Scrolls();
+        ASSERT_EQ(s.size(), 2u) << "y " << c.y;
+        EXPECT_EQ(s[0].first, c.code) << "y " << c.y;
+        EXPECT_EQ(s[1].first, static_cast<WPARAM>(SB_ENDSCROLL));
+    }
+}
+
+TEST_F(ScrollBarTest, DraggingTheThumbTracksThenSetsThePosition) {
+    Drag({108, 48}, {108, 200});
+    sys::RunUntilIdle();
+    auto s = Scrolls();
+    ASSERT_GE(s.size(), 3u);
+    EXPECT_EQ(s[0].first, static_cast<WPARAM>(SB_THUMBTRACK));
+    EXPECT_EQ(s[s.size() - 2], std::make_pair(static_cast<WPARAM>(SB_THUMBPOSITION), 60));
+    EXPECT_EQ(s.back().first, static_cast<WPARAM>(SB_ENDSCROLL));
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 30) << "the window moves its own thumb";
+}
+
+TEST_F(WinTest, AWindowThatFollowsTheScreenTakesItsNewSize) {
+    HWND frame = Make(0, 0, 10, 10, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND other = Make(5, 5, 60, 50, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    sys::SetFollowsScreen(frame);
+    sys::InputEvent e;
+    e.kind = sys::InputEvent::Kind::HostResize;
+    e.w = 500;
+    e.h = 350;
+    sys::PostInput(e);
+    sys::RunUntilIdle();
+    RECT r;
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(r.right, 500);
+    EXPECT_EQ(r.bottom, 350);
+    GetWindowRect(other, &r);
+    EXPECT_EQ(r.right, 65);
+    EXPECT_EQ(sys::TheScreen().width(), 500);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 350);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace wintest;
+
+std::vector<std::string>& HookCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+std::string At(POINT p) {
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
+
+TEST_F(WinTest, TheMenuBarHooksGetTheBarAndItsInput) {
+    sys::RegisterSystemClasses();  // the menu module sets its hooks then
+    sys::MenuBarHooks saved = sys::GetMenuBarHooks();
+    sys::MenuBarHooks fake;
+    fake.barHeight = [](HWND, int) { return 18; };
+    fake.drawBar = [](HWND, HDC, const RECT& bar) {
+        HookCalls().push_back("draw " + At({bar.left, bar.top}) + " " +
+                              At({bar.right, bar.bottom}));
+    };
+    fake.clickBar = [](HWND, POINT p) { HookCalls().push_back("click " + At(p)); };
+    fake.keyBar = [](HWND, int vk) { HookCalls().push_back("key " + std::to_string(vk)); };
+    fake.systemMenu = [](HWND, POINT p) { HookCalls().push_back("system " + At(p)); };
+    sys::SetMenuBarHooks(fake);
+    HookCalls().clear();
+    HWND w = Make(0, 0, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND child = Make(10, 10, 50, 50, WS_CHILD | WS_CAPTION | WS_VISIBLE, 0, w);
+    sys::RunUntilIdle();
+    POINT o{0, 0};
+    ClientToScreen(w, &o);
+    EXPECT_EQ(o.y, 4 + 20 + 18) << "the bar lies between caption and client";
+    RECT cr;
+    GetClientRect(child, &cr);
+    EXPECT_EQ(cr.bottom, 50 - 2 - 20) << "a child has no menu bar";
+    Click(50, 30);
+    const std::pair<int, std::uint32_t> keys[][2] = {
+        {{VK_MENU, 0}, {0, 0}},      // Alt alone, on release
+        {{VK_F10, 0}, {0, 0}},       // F10
+        {{VK_MENU, 0}, {'F', 'f'}},  // Alt+F
+        {{VK_MENU, 0}, {VK_SPACE, ' '}},
+    };
+    for (const auto& combo : keys) {
+        for (const auto& [vk, ch] : combo) {
+            if (vk != 0) {
+                Key(vk, true, ch);
+            }
+        }
+        for (int i = 1; i >= 0; --i) {
+            if (combo[i].first != 0) {
+                Key(combo[i].first, false);
+            }
+        }
+        sys::RunUntilIdle();
+    }
+    sys::SetMenuBarHooks(saved);
+    std::vector<std::string> expected = {"draw 4,24 196,42", "click 50,30", "key 0", "key 0",
+                                         "key 70",           "system 4,24"};
+    std::vector<std::string> got;
+    for (const std::string& c : HookCalls()) {
+        if (got.empty() || c != got.back() || c.rfind("draw", 0) != 0) {
+            got.push_back(c);
+        }
+    }
+    EXPECT_EQ(got, expected);
+}
+
+}  // namespace
