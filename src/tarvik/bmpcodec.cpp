@@ -12,11 +12,15 @@ constexpr BYTE kRleEndOfLine = 0;
 constexpr BYTE kRleEndOfBitmap = 1;
 constexpr BYTE kRleDelta = 2;
 
+// File offsets of the fields read on their own.
+constexpr DWORD kOffBitsOffset = 10;
+constexpr DWORD kBitCountOffset = kFileHeaderSize + 14;
+
+// Reads a whole field at offset; false when the file ends first. The file layout is the
+// host's (little-endian).
 template <typename T>
-T ReadLittle(const BYTE* p) {
-    T value{};
-    std::memcpy(&value, p, sizeof value);  // the file layout is the host's (little-endian)
-    return value;
+bool ReadField(Source& file, DWORD offset, T* out) {
+    return file.Read(offset, out, sizeof(T)) == sizeof(T);
 }
 
 }  // namespace
@@ -25,8 +29,9 @@ std::string CheckInfoHeader(const BITMAPINFOHEADER& header, PixelLayout* layout)
     const LONG width = header.biWidth;
     const LONG height = header.biHeight;
     // biHeight may be negative (top-down rows); INT32_MIN has no positive counterpart.
-    if (width < 1 || width > kMaxSide || height == 0 || height < -kMaxSide || height > kMaxSide) {
-        return "Picture size not supported (width and height must be 1 to 32767 pixels)";
+    const LONG rows = height < -kMaxSide ? 0 : (height < 0 ? -height : height);
+    if (!SideFits(width) || !SideFits(rows)) {
+        return kSizeRefusal;
     }
     if (header.biCompression != BI_RGB && header.biCompression != BI_RLE8) {
         return "Compressed bitmap format not supported";
@@ -121,7 +126,7 @@ void DecodeRle8(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out
 
 BITMAPFILEHEADER MakeFileHeader(const BITMAPINFOHEADER& header) {
     const DWORD offBits = kFileHeaderSize + kInfoHeaderSize + 4 * (1u << header.biBitCount);
-    const DWORD stride = static_cast<DWORD>(((header.biWidth * header.biBitCount + 31) / 32) * 4);
+    const DWORD stride = RowBytes(header.biWidth, header.biBitCount);
     BITMAPFILEHEADER file;
     file.bfType = 0x4D42;  // "BM"
     file.bfSize = static_cast<DWORD>(header.biHeight) * stride + offBits;
@@ -138,44 +143,85 @@ std::vector<BYTE> EncodeFile(const BITMAPINFO& info, const BYTE* rows) {
     return out;
 }
 
-Decoded DecodeFile(std::span<const BYTE> file) {
+DWORD MemorySource::Read(DWORD offset, void* out, DWORD bytes) {
+    if (offset >= bytes_.size()) {
+        return 0;
+    }
+    const DWORD got = std::min<DWORD>(bytes, static_cast<DWORD>(bytes_.size() - offset));
+    std::memcpy(out, bytes_.data() + offset, got);
+    return got;
+}
+
+bool HasInfoHeader(Source& file) {
+    DWORD infoSize = 0;
+    return ReadField(file, kFileHeaderSize, &infoSize) && infoSize == kInfoHeaderSize;
+}
+
+std::string CheckBitCount(Source& file) {
+    WORD bitCount = 0;
+    if (!ReadField(file, kBitCountOffset, &bitCount)) {
+        return kReadError;
+    }
+    return bitCount == 8 ? std::string() : kOnly8Bits;
+}
+
+std::string ReadInfo(Source& file, BITMAPINFO* info, PixelLayout* layout) {
+    BITMAPINFOHEADER& header = info->bmiHeader;
+    bool read = ReadField(file, kFileHeaderSize, &header);
+    if (read) {
+        const DWORD tableBytes = 4 * ColorEntriesOf(header);
+        read =
+            file.Read(kFileHeaderSize + kInfoHeaderSize, info->bmiColors, tableBytes) == tableBytes;
+    }
+    if (!read) {
+        return kReadError;
+    }
+    std::string refusal = CheckInfoHeader(header, layout);
+    if (refusal.empty()) {
+        NormaliseHeader(info, *layout);
+    }
+    return refusal;
+}
+
+PixelSpan FindPixels(Source& file, const PixelLayout& layout) {
+    DWORD offBits = 0;
+    ReadField(file, kOffBitsOffset, &offBits);
+    const DWORD size = file.Size();
+    PixelSpan span;
+    span.offset = PixelOffsetOf(offBits, layout.colorEntries, size);
+    span.bytes = span.offset < size ? size - span.offset : 0;
+    return span;
+}
+
+void ReadRows(Source& file, const PixelLayout& layout, const PixelSpan& span, BYTE* packed,
+              BYTE* rows) {
+    if (layout.rle8) {
+        const DWORD got = file.Read(span.offset, packed, span.bytes);
+        DecodeRle8(std::span<const BYTE>(packed, got), layout, rows);
+        return;
+    }
+    file.Read(span.offset, rows, std::min(span.bytes, layout.imageSize));
+    if (layout.topDown) {
+        FlipRows(rows, layout.stride, layout.height);
+    }
+}
+
+Decoded DecodeFile(std::span<const BYTE> bytes) {
+    MemorySource file(bytes);
     Decoded result;
-    if (file.size() < kFileHeaderSize + kInfoHeaderSize ||
-        ReadLittle<DWORD>(file.data() + kFileHeaderSize) != kInfoHeaderSize) {
-        result.error = "Not a Windows 3.0 bitmap file";
-        return result;
-    }
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, file.data() + kFileHeaderSize, kInfoHeaderSize);
-    if (header.biBitCount != 8) {
-        result.error = "Only 8 bits pr. pixel DIB format supported";
-        return result;
-    }
     PixelLayout layout;
-    result.error = CheckInfoHeader(header, &layout);
+    if (!HasInfoHeader(file)) {
+        result.error = kNotWindows30;
+    } else if (result.error = CheckBitCount(file); result.error.empty()) {
+        result.error = ReadInfo(file, &result.info, &layout);
+    }
     if (!result.error.empty()) {
         return result;
     }
-    const DWORD size = static_cast<DWORD>(file.size());
-    const DWORD tableBytes = 4 * layout.colorEntries;
-    result.info.bmiHeader = header;
-    const DWORD tableStart = kFileHeaderSize + kInfoHeaderSize;
-    std::memcpy(result.info.bmiColors, file.data() + tableStart,
-                std::min(tableBytes, size - tableStart));
-    NormaliseHeader(&result.info, layout);
-    const DWORD offset =
-        PixelOffsetOf(ReadLittle<DWORD>(file.data() + 10), layout.colorEntries, size);
-    std::span<const BYTE> pixels = file.subspan(std::min(offset, size));
+    const PixelSpan span = FindPixels(file, layout);
+    std::vector<BYTE> packed(layout.rle8 ? span.bytes : 0);
     result.rows.assign(layout.imageSize, 0);
-    if (layout.rle8) {
-        DecodeRle8(pixels, layout, result.rows.data());
-    } else {
-        std::memcpy(result.rows.data(), pixels.data(),
-                    std::min<std::size_t>(pixels.size(), layout.imageSize));
-        if (layout.topDown) {
-            FlipRows(result.rows.data(), layout.stride, layout.height);
-        }
-    }
+    ReadRows(file, layout, span, packed.data(), result.rows.data());
     return result;
 }
 

@@ -25,10 +25,23 @@ constexpr DWORD kInfoSize = kInfoHeaderSize + kColorTableSize;  // 1064
 constexpr DWORD kPixelOffset = kFileHeaderSize + kInfoSize;     // 1078
 // Largest width and height we accept: positions travel as 16-bit signed numbers.
 constexpr LONG kMaxSide = 32767;
+// Why a picture of another size is refused, to follow "Open: " or "Paste: ".
+constexpr const char* kSizeRefusal =
+    "Picture size not supported (width and height must be 1 to 32767 pixels)";
+
+// Whether a width, or a height as rows, is one we take.
+constexpr bool SideFits(LONG side) {
+    return side >= 1 && side <= kMaxSide;
+}
+
+// Bytes in one row of width pixels of bitCount bits: rounded up to a multiple of 4.
+constexpr DWORD RowBytes(LONG width, WORD bitCount) {
+    return static_cast<DWORD>(((width * bitCount + 31) / 32) * 4);
+}
 
 // Bytes in one row of an 8-bit picture: the width rounded up to a multiple of 4.
 constexpr DWORD RowStride(LONG width) {
-    return static_cast<DWORD>(((width * 8 + 31) / 32) * 4);
+    return RowBytes(width, 8);
 }
 
 // How the pixel data of a file is laid out, once its headers have been checked.
@@ -67,6 +80,59 @@ void FlipRows(BYTE* rows, DWORD stride, LONG height);
 // the caller). Pixels the data leaves out stay 0. Never reads or writes out of bounds.
 void DecodeRle8(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out);
 
+// ---- Reading a file -------------------------------------------------------------------------
+// The one reader of BMP files. File Open runs its steps over the open file, one by one and in
+// this order, showing its box after the step that refuses; DecodeFile runs the same steps over
+// bytes in memory. Every size and offset is checked before it is used.
+
+// Where the bytes of a file come from.
+class Source {
+  public:
+    virtual ~Source() = default;
+    // Copies up to bytes bytes from offset into out; returns how many there were.
+    virtual DWORD Read(DWORD offset, void* out, DWORD bytes) = 0;
+    virtual DWORD Size() = 0;
+};
+
+// A file already in memory.
+class MemorySource : public Source {
+  public:
+    explicit MemorySource(std::span<const BYTE> bytes) : bytes_(bytes) {}
+    DWORD Read(DWORD offset, void* out, DWORD bytes) override;
+    DWORD Size() override { return static_cast<DWORD>(bytes_.size()); }
+
+  private:
+    std::span<const BYTE> bytes_;
+};
+
+// The reasons of the steps, to follow "Open: ".
+constexpr const char* kNotWindows30 = "Not a Windows 3.0 bitmap file";
+constexpr const char* kReadError = "Error reading file";
+constexpr const char* kOnly8Bits = "Only 8 bits pr. pixel DIB format supported";
+
+// Step 1: the file holds a 40-byte info header (else kNotWindows30).
+bool HasInfoHeader(Source& file);
+// Step 2: empty when the picture has 8 bits a pixel, else kReadError or kOnly8Bits.
+std::string CheckBitCount(Source& file);
+// Step 3: the info header and the colour table the file holds, checked (CheckInfoHeader) and
+// normalised (NormaliseHeader); empty, or kReadError when the file ends before the table does,
+// or the refusal of CheckInfoHeader. *layout says how the rows lie in the file.
+std::string ReadInfo(Source& file, BITMAPINFO* info, PixelLayout* layout);
+
+// Where the pixel data lies: from offset (PixelOffsetOf) to the end of the file.
+struct PixelSpan {
+    DWORD offset = 0;
+    DWORD bytes = 0;
+};
+// Step 4.
+PixelSpan FindPixels(Source& file, const PixelLayout& layout);
+// Step 5: the pixel data decoded into rows (layout.imageSize bytes, zero-filled by the caller):
+// uncompressed rows are read straight into rows and put bottom-up; run-length encoded data is
+// read into packed (span.bytes bytes, only then needed) and decoded. Data the file does not
+// have leaves its pixels 0: that is not an error.
+void ReadRows(Source& file, const PixelLayout& layout, const PixelSpan& span, BYTE* packed,
+              BYTE* rows);
+
 // The 14-byte file header written in front of an info block with colorEntries entries whose
 // rows take imageSize bytes.
 BITMAPFILEHEADER MakeFileHeader(const BITMAPINFOHEADER& header);
@@ -75,8 +141,8 @@ BITMAPFILEHEADER MakeFileHeader(const BITMAPINFOHEADER& header);
 // (biHeight * stride bytes). Used for tests, the sample generator and the clipboard.
 std::vector<BYTE> EncodeFile(const BITMAPINFO& info, const BYTE* rows);
 
-// Decodes a whole 8-bit file held in memory, with the same checks and repairs as File Open.
-// On success error is empty, info holds the normalised header and rows the bottom-up rows.
+// Runs the steps above over a whole file held in memory. On success error is empty, info holds
+// the normalised header and rows the bottom-up rows.
 struct Decoded {
     std::string error;
     BITMAPINFO info{};

@@ -2,27 +2,15 @@
 
 #include <cstring>
 
+#include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
+#include "tarvik/resources.h"
 #include "tarvik/spectrum.h"
 #include "tarvik/tarvikdb.h"
 
 namespace {
 
 constexpr COLORREF kFilterRed = RGB(255, 0, 0);
-constexpr long kCompactAll = -1;
-
-// The commands a spectrum window offers while it is active.
-constexpr UINT kCmIFFT = 301;
-constexpr UINT kCmFirstGeometricFilter = 400;
-constexpr UINT kCmLastGeometricFilter = 405;
-constexpr UINT kCmFreehand = 406;
-constexpr UINT kCmEditCopy = 24321;
-constexpr UINT kCmEditCut = 24320;
-constexpr UINT kCmFileSaveAs = 24334;
-
-DWORD SamplesBytes(const BITMAPINFO* info) {
-    return DWORD(info->bmiHeader.biWidth) * DWORD(info->bmiHeader.biHeight) * sizeof(prcomplex);
-}
 
 // The two scratch rows of the transform, from the program's own small heap.
 class ScratchRows {
@@ -151,8 +139,8 @@ void TComplexWindow::PaintFilterArea(HDC dc) {
     auto disc = [&](int r) {
         return CreateEllipticRgn(c - r, c - r, w - c + r + 1, w - c + r + 1);
     };
-    const bool twoRadii = nFilterType == 402 || nFilterType == 403;
-    const bool known = nFilterType >= 400 && nFilterType <= 405;
+    const bool twoRadii = nFilterType == tarvik::kBandpass || nFilterType == tarvik::kBandstop;
+    const bool known = nFilterType >= tarvik::kLowpass && nFilterType <= tarvik::kButterworthHigh;
     if (!known) {
         return;  // the freehand kind (or none) has no filter region
     }
@@ -161,19 +149,19 @@ void TComplexWindow::PaintFilterArea(HDC dc) {
     HRGN disc2 = twoRadii ? disc(nRadius2) : nullptr;
     HRGN area = CreateRectRgn(0, 0, 0, 0);
     switch (nFilterType) {
-        case 400:
-        case 404:
+        case tarvik::kLowpass:
+        case tarvik::kButterworthLow:
             CombineRgn(area, square, disc1, RGN_XOR);
             break;
-        case 401:
-        case 405:
+        case tarvik::kHighpass:
+        case tarvik::kButterworthHigh:
             CombineRgn(area, disc1, nullptr, RGN_COPY);
             break;
-        case 402:
+        case tarvik::kBandpass:
             CombineRgn(area, disc2, disc1, RGN_XOR);
             CombineRgn(area, square, area, RGN_XOR);
             break;
-        default:  // 403
+        default:  // tarvik::kBandstop
             CombineRgn(area, disc2, disc1, RGN_XOR);
             break;
     }
@@ -204,11 +192,11 @@ void TComplexWindow::WMMDIActivate(TMessage& msg) {
 void TComplexWindow::SetMenuItems(UINT flag) {
     HMENU menu = FrameMenu();
     if (bCentered) {
-        for (UINT id = kCmFirstGeometricFilter; id <= kCmLastGeometricFilter; ++id) {
+        for (UINT id = CM_FILTERLOWPASS; id <= CM_FILTERBWHIGHPASS; ++id) {
             EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
         }
     }
-    for (UINT id : {kCmFreehand, kCmIFFT, kCmEditCopy, kCmEditCut, kCmFileSaveAs}) {
+    for (UINT id : {CM_FILTERFREEHAND, CM_TRANSFORMIFFT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
 }
@@ -236,160 +224,128 @@ void TComplexWindow::PerformFFT() {
 }
 
 int TComplexWindow::ConvertBMPToComplex(HGLOBAL hBitsIn, HGLOBAL hComplexOut) {
-    auto* pixels = static_cast<const BYTE*>(GlobalLock(hBitsIn));
-    auto* samples = static_cast<prcomplex*>(GlobalLock(hComplexOut));
-    auto unlockBlocks = [&] {
-        if (pixels != nullptr) {
-            GlobalUnlock(hBitsIn);
-        }
-        if (samples != nullptr) {
-            GlobalUnlock(hComplexOut);
-        }
-    };
-    if (pixels == nullptr || samples == nullptr) {
-        unlockBlocks();
+    tarvik::BlockLock pixels(hBitsIn);
+    tarvik::BlockLock samples(hComplexOut);
+    if (!pixels.ok() || !samples.ok()) {
         MessageBox(GetActiveWindow(), "ConvertBMPToComplex locks failed", kErrorCaption,
                    MB_ICONEXCLAMATION);
         return 0;
     }
     const short w = Side();
     const short h = short(bmpInfo->bmiHeader.biHeight);
-    TProgressDialog* dialog = TProgressDialog::Make(this, "Converting bitmap to complex");
-    if (dialog == nullptr) {
-        unlockBlocks();
+    tarvik::ProgressScope dialog(this, "Converting bitmap to complex");
+    if (!dialog.ok()) {
         return 0;
     }
-    tarvik::DialogProgress progress(dialog);
+    tarvik::DialogProgress progress(dialog.dialog());
     progress.SetText("Creating complex picture..");
-    auto* table = static_cast<const prcomplex*>(GlobalLock(hByteToComplexTable));
-    if (table == nullptr) {
+    tarvik::BlockLock table(hByteToComplexTable);
+    if (!table.ok()) {
         MessageBox(GetActiveWindow(), "ConvertBMPToComplex prByteToComplex==NULL", kErrorCaption,
                    MB_ICONEXCLAMATION);
-        unlockBlocks();
-        DestroyWindow(dialog->HWindow);
         return 0;
     }
-    const bool done = tarvik::ConvertBMPToComplexRows(pixels, DWORD(PixelStride(w)), table, samples,
-                                                      w, h, bCentered != 0, progress);
-    GlobalUnlock(hByteToComplexTable);
-    unlockBlocks();
-    DestroyWindow(dialog->HWindow);
-    return done;
+    return tarvik::ConvertBMPToComplexRows(pixels.as<const BYTE>(), DWORD(PixelStride(w)),
+                                           table.as<const prcomplex>(), samples.as<prcomplex>(), w,
+                                           h, bCentered != 0, progress);
 }
 
 int TComplexWindow::FFT(HGLOBAL hBlock) {
-    auto* samples = static_cast<prcomplex*>(GlobalLock(hBlock));
-    if (samples == nullptr) {
+    tarvik::BlockLock samples(hBlock);
+    if (!samples.ok()) {
         MessageBox(HWindow, "TComplexWindow::TComplexWindow lock failed", kErrorCaption,
                    MB_ICONEXCLAMATION);
         return 0;
     }
     const short w = Side();
     const short h = short(bmpInfo->bmiHeader.biHeight);
-    pProgress = TProgressDialog::Make(this, "FFT/IFFT progress");
-    if (pProgress == nullptr) {
-        GlobalUnlock(hBlock);
+    tarvik::ProgressScope dialog(this, "FFT/IFFT progress", &pProgress);
+    if (!dialog.ok()) {
         return 0;
     }
-    bool done = false;
-    {
-        ScratchRows scratch(w);
-        if (!scratch.ok()) {
-            MessageBox(HWindow, "FFT: Out of memory", kErrorCaption, MB_ICONEXCLAMATION);
-        } else {
-            tarvik::DialogProgress progress(pProgress);
-            progress.SetText("Transforming rows..");
-            const tarvik::TransformResult result =
-                tarvik::Transform2D(samples, w, h, scratch.a(), scratch.b(), progress);
-            if (result == tarvik::TransformResult::KernelFailed) {
-                MessageBox(HWindow, "FFT: Transform failed. Out of memory", kErrorCaption,
-                           MB_ICONEXCLAMATION);
-            }
-            done = result == tarvik::TransformResult::Done;
-        }
+    ScratchRows scratch(w);
+    if (!scratch.ok()) {
+        MessageBox(HWindow, "FFT: Out of memory", kErrorCaption, MB_ICONEXCLAMATION);
+        return 0;
     }
-    GlobalUnlock(hBlock);
-    DestroyWindow(pProgress->HWindow);
-    return done;
+    tarvik::DialogProgress progress(pProgress);
+    progress.SetText("Transforming rows..");
+    const tarvik::TransformResult result =
+        tarvik::Transform2D(samples.as<prcomplex>(), w, h, scratch.a(), scratch.b(), progress);
+    if (result == tarvik::TransformResult::KernelFailed) {
+        MessageBox(HWindow, "FFT: Transform failed. Out of memory", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+    }
+    return result == tarvik::TransformResult::Done;
 }
 
 void TComplexWindow::PerformIFFT() {
-    GlobalCompact(DWORD(kCompactAll));
-    HGLOBAL work = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SamplesBytes(bmpInfo) + 7);
-    HGLOBAL bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bmpInfo->bmiHeader.biSizeImage + 7);
-    if (work == 0 || bits == 0) {
-        MessageBox(HWindow, "IFFT: Not enough memory for new complex/bitmap picture", kErrorCaption,
-                   MB_ICONEXCLAMATION);
-        for (HGLOBAL h : {work, bits}) {
-            if (h != 0) {
-                GlobalFree(h);
-            }
+    GlobalCompact(kCompactAll);
+    tarvik::PictureParts parts;
+    bool done = false;
+    {
+        // The work copy of the samples goes as soon as the new pixels are made.
+        tarvik::OwnedBlock work(
+            GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PictureBlockBytes(SamplesBytes(bmpInfo))));
+        parts.bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                 PictureBlockBytes(bmpInfo->bmiHeader.biSizeImage));
+        if (work.get() == 0 || parts.bits == 0) {
+            MessageBox(HWindow, "IFFT: Not enough memory for new complex/bitmap picture",
+                       kErrorCaption, MB_ICONEXCLAMATION);
+            return;
         }
-        return;
+        CopyComplex(hComplex, work.get());
+        done = MakeComplexConjugate(work.get()) && FFT(work.get()) &&
+               ConvertComplexToBMP(work.get(), parts.bits);
     }
-    CopyComplex(hComplex, work);
-    const bool done = MakeComplexConjugate(work) && FFT(work) && ConvertComplexToBMP(work, bits);
-    GlobalFree(work);
-    BITMAPINFO* info = done ? MakeDuplicateBMPInfo(bmpInfo) : nullptr;
+    parts.info = done ? MakeDuplicateBMPInfo(bmpInfo) : nullptr;
     TMainWindow* frame = Frame(Parent);
-    if (info != nullptr && frame != nullptr) {
-        frame->CreateChild(szName, info, bits);
-        return;
+    if (parts.info != nullptr && frame != nullptr) {
+        frame->CreateChild(szName, parts.info, parts.bits);
+        parts.Release();
     }
-    delete info;
-    GlobalFree(bits);
 }
 
 int TComplexWindow::MakeComplexConjugate(HGLOBAL hBlock) {
     const short w = Side();
     const short h = short(bmpInfo->bmiHeader.biHeight);
-    pProgress = TProgressDialog::Make(this, "Preparing for IFFT");
-    if (pProgress == nullptr) {
+    tarvik::ProgressScope dialog(this, "Preparing for IFFT", &pProgress);
+    if (!dialog.ok()) {
         return 0;
     }
     tarvik::DialogProgress progress(pProgress);
     progress.SetText("Calculating complex conjugate..");
-    bool done = false;
-    if (auto* samples = static_cast<prcomplex*>(GlobalLock(hBlock))) {
-        done = tarvik::ConjugateRows(samples, w, h, progress);
-        GlobalUnlock(hBlock);
-    } else {
+    tarvik::BlockLock samples(hBlock);
+    if (!samples.ok()) {
         MessageBox(GetActiveWindow(), "GetComplex GlobalLock failed", kErrorCaption, MB_OK);
+        return 0;
     }
-    DestroyWindow(pProgress->HWindow);
-    return done;
+    return tarvik::ConjugateRows(samples.as<prcomplex>(), w, h, progress);
 }
 
 int TComplexWindow::ConvertComplexToBMP(HGLOBAL hBlock, HGLOBAL hBitsOut) {
-    pProgress = TProgressDialog::Make(this, "Finishing IFFT");
-    if (pProgress == nullptr) {
+    tarvik::ProgressScope dialog(this, "Finishing IFFT", &pProgress);
+    if (!dialog.ok()) {
         return 0;
     }
     tarvik::DialogProgress progress(pProgress);
     progress.SetText("Converting complex picture to bitmap picture..");
     const short w = Side();
     const short h = short(bmpInfo->bmiHeader.biHeight);
-    auto* samples = static_cast<const prcomplex*>(GlobalLock(hBlock));
-    auto* pixels = static_cast<BYTE*>(GlobalLock(hBitsOut));
-    bool done = false;
-    if (samples != nullptr && pixels != nullptr) {
-        done = tarvik::ConvertComplexToBMPRows(samples, pixels, DWORD(PixelStride(w)), w, h,
-                                               bCentered != 0, progress);
-    } else {
+    tarvik::BlockLock samples(hBlock);
+    tarvik::BlockLock pixels(hBitsOut);
+    if (!samples.ok()) {
+        MessageBox(GetActiveWindow(), "GetComplex GlobalLock failed", kErrorCaption, MB_OK);
+        return 0;
+    }
+    if (!pixels.ok()) {
         MessageBox(GetActiveWindow(),
-                   samples == nullptr
-                       ? "GetComplex GlobalLock failed"
-                       : "TGenericPicWindow::SetBMPPixel called when bitmap was not locked",
-                   kErrorCaption, samples == nullptr ? MB_OK : MB_ICONEXCLAMATION);
+                   "TGenericPicWindow::SetBMPPixel called when bitmap was not locked",
+                   kErrorCaption, MB_ICONEXCLAMATION);
+        return 0;
     }
-    if (samples != nullptr) {
-        GlobalUnlock(hBlock);
-    }
-    if (pixels != nullptr) {
-        GlobalUnlock(hBitsOut);
-    }
-    DestroyWindow(pProgress->HWindow);
-    return done;
+    return tarvik::ConvertComplexToBMPRows(samples.as<const prcomplex>(), pixels.as<BYTE>(),
+                                           DWORD(PixelStride(w)), w, h, bCentered != 0, progress);
 }
 
 int TComplexWindow::UpdateBitmap() {
@@ -397,16 +353,15 @@ int TComplexWindow::UpdateBitmap() {
         MessageBox(HWindow, "TComplexWindow::UpdateBitmap LockBitmap failed", kErrorCaption, MB_OK);
         return 0;
     }
+    tarvik::AtScopeEnd unlockBitmap([this] { UnlockBMP(); });
     if (!LockComplex()) {
         MessageBox(HWindow, "TComplexWindow::UpdateBitmap LockComplex failed", kErrorCaption,
                    MB_OK);
-        UnlockBMP();
         return 0;
     }
-    pProgress = TProgressDialog::Make(this, "Updating amplitude representation");
-    if (pProgress == nullptr) {
-        UnlockComplex();
-        UnlockBMP();
+    tarvik::ProgressScope dialog(this, "Updating amplitude representation", &pProgress);
+    tarvik::AtScopeEnd unlockComplex([this] { UnlockComplex(); });
+    if (!dialog.ok()) {
         return 0;
     }
     const short w = Side();
@@ -423,10 +378,7 @@ int TComplexWindow::UpdateBitmap() {
         done = tarvik::PlotAmplitudeRows(prComplex, hpPixel, DWORD(PixelStride(w)), w, h,
                                          fMinAmplitude, fMaxAmplitude, bRescale != 0, progress);
     }
-    UnlockComplex();
     bNeedsUpdate = 0;
-    DestroyWindow(pProgress->HWindow);
-    UnlockBMP();
     return done;
 }
 
@@ -448,6 +400,7 @@ HDC TComplexWindow::MakeScratchCopy(HBITMAP* bitmap) {
     const int w = Side();
     const int h = int(bmpInfo->bmiHeader.biHeight);
     HDC screen = GetDC(HWindow);
+    tarvik::AtScopeEnd releaseScreen([&] { ReleaseDC(HWindow, screen); });
     UsePictureCoordinates(screen);
     HDC scratch = CreateCompatibleDC(screen);
     *bitmap = CreateCompatibleBitmap(screen, w, h);
@@ -455,7 +408,10 @@ HDC TComplexWindow::MakeScratchCopy(HBITMAP* bitmap) {
         if (scratch != nullptr) {
             DeleteDC(scratch);
         }
-        ReleaseDC(HWindow, screen);
+        if (*bitmap != nullptr) {
+            DeleteObject(*bitmap);
+            *bitmap = nullptr;
+        }
         return nullptr;
     }
     SelectObject(scratch, *bitmap);
@@ -467,57 +423,69 @@ HDC TComplexWindow::MakeScratchCopy(HBITMAP* bitmap) {
             }
         }
     }
-    ReleaseDC(HWindow, screen);
     return scratch;
 }
 
+// The blocks and header of the filtered picture, copied from this window's; false after the
+// box when memory runs out.
+bool TComplexWindow::CopyPictureForFilter(tarvik::PictureParts* parts) {
+    parts->complex =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PictureBlockBytes(SamplesBytes(bmpInfo)));
+    if (parts->complex == 0) {
+        FilterGiveUp("Filter: Not enough memory to allocate new complex picture");
+        return false;
+    }
+    CopyComplex(hComplex, parts->complex);
+    parts->info = MakeDuplicateBMPInfo(bmpInfo);
+    if (parts->info == nullptr) {
+        FilterGiveUp("Filter: Not enough memory to allocate new bitmap header");
+        return false;
+    }
+    parts->bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                              PictureBlockBytes(parts->info->bmiHeader.biSizeImage));
+    if (parts->bits == 0) {
+        FilterGiveUp("Filter: Not enough memory to allocate new bitmap picture");
+        return false;
+    }
+    CopyBMP(hBits, parts->bits);
+    return true;
+}
+
+void TComplexWindow::FilterGiveUp(const char* text) {
+    FilterFailure(HWindow, text);
+    bShowFilter = 0;
+    InvalidateRect(HWindow, nullptr, FALSE);
+}
+
 void TComplexWindow::PrepareToExecuteFilter() {
-    GlobalCompact(DWORD(kCompactAll));
-    auto giveUp = [&](const char* text) {
-        FilterFailure(HWindow, text);
-        bShowFilter = 0;
-        InvalidateRect(HWindow, nullptr, FALSE);
-    };
-    HGLOBAL complex = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SamplesBytes(bmpInfo) + 7);
-    if (complex == 0) {
-        giveUp("Filter: Not enough memory to allocate new complex picture");
+    GlobalCompact(kCompactAll);
+    tarvik::PictureParts parts;
+    if (!CopyPictureForFilter(&parts)) {
         return;
     }
-    CopyComplex(hComplex, complex);
-    BITMAPINFO* info = MakeDuplicateBMPInfo(bmpInfo);
-    if (info == nullptr) {
-        GlobalFree(complex);
-        giveUp("Filter: Not enough memory to allocate new bitmap header");
-        return;
-    }
-    HGLOBAL bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, info->bmiHeader.biSizeImage + 7);
-    if (bits == 0) {
-        GlobalFree(complex);
-        delete info;
-        giveUp("Filter: Not enough memory to allocate new bitmap picture");
-        return;
-    }
-    CopyBMP(hBits, bits);
     bShowFilter = 1;
     UpdateWindow(HWindow);
     HBITMAP scratchBitmap = nullptr;
     HDC scratch = MakeScratchCopy(&scratchBitmap);
     if (scratch == nullptr) {
-        GlobalFree(complex);
-        GlobalFree(bits);
-        delete info;
-        giveUp("Filter: Not enough memory to allocate scratchpicture");
+        FilterGiveUp("Filter: Not enough memory to allocate scratchpicture");
         return;
     }
+    tarvik::AtScopeEnd deleteScratch([&] {
+        DeleteDC(scratch);
+        DeleteObject(scratchBitmap);
+    });
     bShowFilter = 0;
     InvalidateRect(HWindow, nullptr, FALSE);
+    TMainWindow* frame = Frame(Parent);
+    if (frame == nullptr) {
+        return;
+    }
     // From here the new window owns the three blocks; if it cannot be made, the application
     // has said so and its object (and with it the blocks) is gone.
-    TMainWindow* frame = Frame(Parent);
-    auto* filtered =
-        frame != nullptr
-            ? static_cast<TComplexWindow*>(frame->CreateComplexChild(szName, complex, info, bits))
-            : nullptr;
+    auto* filtered = static_cast<TComplexWindow*>(
+        frame->CreateComplexChild(szName, parts.complex, parts.info, parts.bits));
+    parts.Release();
     if (filtered != nullptr) {
         filtered->nRadius1 = nRadius1;
         filtered->nRadius2 = nRadius2;
@@ -527,56 +495,54 @@ void TComplexWindow::PrepareToExecuteFilter() {
         filtered->bNeedsUpdate = 0;
         UpdateWindow(filtered->HWindow);
         filtered->ExecuteFilter(scratch);
-    } else if (frame == nullptr) {
-        GlobalFree(complex);
-        GlobalFree(bits);
-        delete info;
     }
-    DeleteDC(scratch);
-    DeleteObject(scratchBitmap);
+}
+
+// Filters this window's picture (locked) by the marks of scratch; false after a box when a
+// block cannot be locked, or when cancelled.
+bool TComplexWindow::RunFilterRows(HDC scratch, HDC screen) {
+    if (!LockComplex()) {
+        MessageBox(GetActiveWindow(), "SetComplex GlobalLock failed", kErrorCaption, MB_OK);
+        return false;
+    }
+    tarvik::AtScopeEnd unlockComplex([this] { UnlockComplex(); });
+    if (!LockBMP()) {
+        MessageBox(GetActiveWindow(),
+                   "TGenericPicWindow::SetBMPPixel called when bitmap was not locked",
+                   kErrorCaption, MB_ICONEXCLAMATION);
+        return false;
+    }
+    tarvik::AtScopeEnd unlockBitmap([this] { UnlockBMP(); });
+    const short w = Side();
+    const short h = short(bmpInfo->bmiHeader.biHeight);
+    tarvik::FilterCallbacks callbacks;
+    callbacks.isMarked = [&](int x, int y) { return GetPixel(scratch, x, y) == crFilterColor; };
+    callbacks.removed = [&](int x, int y) { SetPixel(screen, x, y, RGB(0, 0, 0)); };
+    tarvik::DialogProgress progress(pProgress);
+    return tarvik::FilterRows(nFilterType, nRadius1, nRadius2, prComplex, hpPixel,
+                              DWORD(PixelStride(w)), w, h, callbacks, progress);
 }
 
 void TComplexWindow::ExecuteFilter(HDC scratch) {
-    const short w = Side();
-    const short h = short(bmpInfo->bmiHeader.biHeight);
-    HDC screen = GetDC(HWindow);
-    UsePictureCoordinates(screen);
-    pProgress = TProgressDialog::Make(this, "Filter progress");
-    if (pProgress == nullptr) {
-        ReleaseDC(HWindow, screen);
-        PostMessage(HWindow, WM_CLOSE, 0, 0);
-        return;
-    }
-    tarvik::DialogProgress progress(pProgress);
-    progress.SetText("Filtering..");
     bool done = false;
-    if (LockComplex()) {
-        if (LockBMP()) {
-            tarvik::FilterCallbacks callbacks;
-            callbacks.isMarked = [&](int x, int y) {
-                return GetPixel(scratch, x, y) == crFilterColor;
-            };
-            callbacks.removed = [&](int x, int y) { SetPixel(screen, x, y, RGB(0, 0, 0)); };
-            done = tarvik::FilterRows(nFilterType, nRadius1, nRadius2, prComplex, hpPixel,
-                                      DWORD(PixelStride(w)), w, h, callbacks, progress);
-            UnlockBMP();
-        } else {
-            MessageBox(GetActiveWindow(),
-                       "TGenericPicWindow::SetBMPPixel called when bitmap was not locked",
-                       kErrorCaption, MB_ICONEXCLAMATION);
+    {
+        HDC screen = GetDC(HWindow);
+        tarvik::AtScopeEnd releaseScreen([&] { ReleaseDC(HWindow, screen); });
+        UsePictureCoordinates(screen);
+        tarvik::ProgressScope dialog(this, "Filter progress", &pProgress);
+        if (dialog.ok()) {
+            tarvik::DialogProgress progress(pProgress);
+            progress.SetText("Filtering..");
+            done = RunFilterRows(scratch, screen);
         }
-        UnlockComplex();
-    } else {
-        MessageBox(GetActiveWindow(), "SetComplex GlobalLock failed", kErrorCaption, MB_OK);
     }
-    ReleaseDC(HWindow, screen);
-    DestroyWindow(pProgress->HWindow);
     if (!done) {
         PostMessage(HWindow, WM_CLOSE, 0, 0);
         return;
     }
     bShowFilter = 0;
-    const bool butterworth = nFilterType == 404 || nFilterType == 405;
+    const bool butterworth =
+        nFilterType == tarvik::kButterworthLow || nFilterType == tarvik::kButterworthHigh;
     bNeedsUpdate = butterworth;
     bRescale = butterworth;
     InvalidateRect(HWindow, nullptr, FALSE);

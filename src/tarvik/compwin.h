@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tarvik/genpwin.h"
+#include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
 
 class TComplexWindow : public TGenericPicWindow {
@@ -84,6 +85,9 @@ class TComplexWindow : public TGenericPicWindow {
     // Moves a device context of the client area so that it draws in picture coordinates.
     void UsePictureCoordinates(HDC dc) const;
     HDC MakeScratchCopy(HBITMAP* bitmap);
+    bool CopyPictureForFilter(tarvik::PictureParts* parts);
+    void FilterGiveUp(const char* text);
+    bool RunFilterRows(HDC scratch, HDC screen);
     bool DrawAmplitudeImage(HDC dc);
     void PaintFilterArea(HDC dc);
     short Side() const { return short(bmpInfo->bmiHeader.biWidth); }

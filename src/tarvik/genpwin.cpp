@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
 
@@ -152,18 +153,12 @@ BITMAPINFO* TGenericPicWindow::MakeDuplicateBMPInfo(const BITMAPINFO* info) {
 
 void TGenericPicWindow::CopyBlock(HGLOBAL hSrc, HGLOBAL hDst, std::size_t bytes,
                                   const char* lockFailure) {
-    auto* src = static_cast<const BYTE*>(GlobalLock(hSrc));
-    auto* dst = static_cast<BYTE*>(GlobalLock(hDst));
-    if (src != nullptr && dst != nullptr) {
-        std::memcpy(dst, src, bytes);
+    tarvik::BlockLock src(hSrc);
+    tarvik::BlockLock dst(hDst);
+    if (src.ok() && dst.ok()) {
+        std::memcpy(dst.as<BYTE>(), src.as<const BYTE>(), bytes);
     } else {
         MessageBox(HWindow, lockFailure, kErrorCaption, MB_ICONEXCLAMATION);
-    }
-    if (src != nullptr) {
-        GlobalUnlock(hSrc);
-    }
-    if (dst != nullptr) {
-        GlobalUnlock(hDst);
     }
 }
 
@@ -179,28 +174,13 @@ void TGenericPicWindow::EditCopy() {
         return;
     }
     auto* frame = dynamic_cast<TMainWindow*>(Parent);
-    HCURSOR previous = SetCursor(frame != nullptr ? frame->hWaitCursor : nullptr);
-    // A packed DIB: the header and colour table unchanged, then the rows as they lie.
-    const BITMAPINFOHEADER& h = bmpInfo->bmiHeader;
-    const DWORD headerSize = 40 + 4 * (DWORD(1) << h.biBitCount);
-    const DWORD rowSize = DWORD(((h.biBitCount * h.biWidth + 31) / 32) * 4);
-    const DWORD imageSize = rowSize * DWORD(h.biHeight);
-    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, headerSize + imageSize);
-    auto* bytes = dib != 0 ? static_cast<BYTE*>(GlobalLock(dib)) : nullptr;
-    if (bytes == nullptr) {
-        if (dib != 0) {
-            GlobalFree(dib);  // an empty picture on the clipboard would be worse than none
-        }
-        UnlockBMP();
+    tarvik::WaitCursor wait(frame != nullptr ? frame->hWaitCursor : nullptr);
+    HGLOBAL dib = MakeClipboardCopy();
+    if (dib == 0) {
         MessageBox(HWindow, "Copy: Unable to create clipboard copy of bitmap", kErrorCaption,
                    MB_ICONEXCLAMATION);
-        SetCursor(previous);
         return;
     }
-    std::memcpy(bytes, bmpInfo, headerSize);
-    std::memcpy(bytes + headerSize, hpPixel, imageSize);
-    GlobalUnlock(dib);
-    UnlockBMP();
     HPALETTE palette = frame != nullptr ? frame->CreateGrayscalePalette() : nullptr;
     OpenClipboard(HWindow);
     EmptyClipboard();
@@ -213,5 +193,24 @@ void TGenericPicWindow::EditCopy() {
         DeleteObject(palette);
     }
     CloseClipboard();
-    SetCursor(previous);
+}
+
+// A packed DIB of the locked picture, which it unlocks: the header and colour table unchanged,
+// then the rows as they lie. 0 when memory runs out (an empty picture on the clipboard would
+// be worse than none).
+HGLOBAL TGenericPicWindow::MakeClipboardCopy() {
+    tarvik::AtScopeEnd unlockBitmap([this] { UnlockBMP(); });
+    const BITMAPINFOHEADER& h = bmpInfo->bmiHeader;
+    const DWORD headerSize = bmp::kInfoHeaderSize + 4 * (DWORD(1) << h.biBitCount);
+    const DWORD imageSize = bmp::RowBytes(h.biWidth, h.biBitCount) * DWORD(h.biHeight);
+    tarvik::OwnedBlock dib(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, headerSize + imageSize));
+    {
+        tarvik::BlockLock bytes(dib.get());
+        if (!bytes.ok()) {
+            return 0;
+        }
+        std::memcpy(bytes.as<BYTE>(), bmpInfo, headerSize);
+        std::memcpy(bytes.as<BYTE>() + headerSize, hpPixel, imageSize);
+    }
+    return dib.Release();
 }

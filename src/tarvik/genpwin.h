@@ -59,6 +59,7 @@ class TGenericPicWindow : public TWindow {
     HMENU FrameMenu() const;
 
   private:
+    HGLOBAL MakeClipboardCopy();
     void SetCaptionFrom(const char* name, int bBitmap);
     void FitToFrame();
 };

@@ -5,15 +5,10 @@
 #include <new>
 
 #include "tarvik/genpwin.h"
+#include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
 #include "tarvik/resources.h"
-
-namespace {
-
-const char* const kWarningCaption = "Tarvik - Warning";
-
-}  // namespace
 
 void TMainWindow::CMEditCut(TMessage&) {
     if (CheckForHelp(CM_EDITCUT)) {
@@ -62,9 +57,8 @@ std::string PasteRefusal(const BYTE* block, DWORD size, bool* warning) {
         return "Paste: The clipboard's bitmap is damaged (too short)";
     }
     // Only the size is checked: the rows are taken as they lie, whatever biCompression says.
-    const auto fits = [](LONG side) { return side >= 1 && side <= bmp::kMaxSide; };
-    if (!fits(header.biWidth) || !fits(header.biHeight)) {
-        return "Paste: Picture size not supported (width and height must be 1 to 32767 pixels)";
+    if (!bmp::SideFits(header.biWidth) || !bmp::SideFits(header.biHeight)) {
+        return std::string("Paste: ") + bmp::kSizeRefusal;
     }
     return {};
 }
@@ -82,19 +76,19 @@ bool CopyPastedPicture(const BYTE* block, DWORD size, BITMAPINFO** info, HGLOBAL
     BITMAPINFOHEADER& h = header->bmiHeader;
     h.biSizeImage = bmp::RowStride(h.biWidth) * DWORD(h.biHeight);
     const DWORD pixelBytes = size - bmp::kInfoSize;
-    const HGLOBAL pixels =
-        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::max(pixelBytes, h.biSizeImage) + 7);
-    auto* out = pixels != 0 ? static_cast<BYTE*>(GlobalLock(pixels)) : nullptr;
-    if (out == nullptr) {
-        if (pixels != 0) {
-            GlobalFree(pixels);
+    tarvik::PictureParts parts;
+    parts.bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                             PictureBlockBytes(std::max(pixelBytes, h.biSizeImage)));
+    {
+        tarvik::BlockLock out(parts.bits);
+        if (!out.ok()) {
+            return false;
         }
-        return false;
+        std::memcpy(out.as<BYTE>(), block + bmp::kInfoSize, pixelBytes);
     }
-    std::memcpy(out, block + bmp::kInfoSize, pixelBytes);
-    GlobalUnlock(pixels);
     *info = header.release();
-    *bits = pixels;
+    *bits = parts.bits;
+    parts.Release();
     return true;
 }
 
@@ -107,24 +101,22 @@ void TMainWindow::CreateClipboardChild() {
         CloseClipboard();
         return;
     }
-    HCURSOR previous = SetCursor(hWaitCursor);
-    const auto block = static_cast<HGLOBAL>(data);
-    const DWORD size = GlobalSize(block);
-    const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
-    auto finish = [&] {
-        if (bytes != nullptr) {
-            GlobalUnlock(block);
-        }
-        CloseClipboard();
-        SetCursor(previous);
-    };
+    tarvik::WaitCursor wait(hWaitCursor);
+    {
+        const auto block = static_cast<HGLOBAL>(data);
+        tarvik::BlockLock lock(block);
+        PasteFrom(lock.as<const BYTE>(), GlobalSize(block));
+    }
+    CloseClipboard();
+}
+
+void TMainWindow::PasteFrom(const BYTE* bytes, DWORD size) {
     bool warning = false;
     const std::string refusal =
         bytes != nullptr ? PasteRefusal(bytes, size, &warning) : "Paste: Unable to lock bitmap";
     if (!refusal.empty()) {
         MessageBox(HWindow, refusal.c_str(), warning ? kWarningCaption : kErrorCaption,
                    MB_ICONEXCLAMATION);
-        finish();
         return;
     }
     BITMAPINFO* info = nullptr;
@@ -132,9 +124,7 @@ void TMainWindow::CreateClipboardChild() {
     if (!CopyPastedPicture(bytes, size, &info, &bits)) {
         MessageBox(HWindow, "Paste: Error allocating memory for clipboard data", kErrorCaption,
                    MB_OK);
-        finish();
         return;
     }
     CreateChild("<Clipboard>", info, bits);
-    finish();
 }

@@ -16,29 +16,20 @@
 
 #include "tarvik/bmpcodec.h"
 #include "tarvik/genpwin.h"
+#include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
 #include "tarvik/resources.h"
 
 namespace {
 
-constexpr const char* kTarvikWarning = "Tarvik - Warning";
 constexpr const char* kOpenPattern = "*.bmp";
 constexpr const char* kBmpExtension = ".bmp";
-// File offsets of the fields File Open reads first.
-constexpr LONG kOffBitsOffset = 10;
-constexpr LONG kInfoSizeOffset = 14;
-constexpr LONG kBitCountOffset = 28;
 // Permissions of a newly saved file before the umask, as for any created file.
 constexpr mode_t kNewFileMode = 0666;
 
 void OpenError(HWND owner, const std::string& text) {
     MessageBox(owner, text.c_str(), kErrorCaption, MB_ICONEXCLAMATION);
-}
-
-template <typename T>
-bool ReadAt(HFILE file, LONG offset, T* out) {
-    return _llseek(file, offset, FILE_BEGIN) == offset && _lread(file, out, sizeof(T)) == sizeof(T);
 }
 
 bool WriteWhole(HFILE file, const void* data, UINT bytes) {
@@ -111,9 +102,8 @@ void TMainWindow::CMFileOpen(TMessage&) {
     if (!RunFileDialog(SD_FILEOPEN, path)) {
         return;
     }
-    HCURSOR previous = SetCursor(hWaitCursor);
+    tarvik::WaitCursor wait(hWaitCursor);
     LoadBitmapFile(path);
-    SetCursor(previous);
 }
 
 void TMainWindow::CMFileSaveAs(TMessage&) {
@@ -124,10 +114,44 @@ void TMainWindow::CMFileSaveAs(TMessage&) {
     if (!RunFileDialog(SD_FILESAVE, path)) {
         return;
     }
-    HCURSOR previous = SetCursor(hWaitCursor);
+    tarvik::WaitCursor wait(hWaitCursor);
     SaveBitmapFile(path);
-    SetCursor(previous);
 }
+
+namespace {
+
+// The open file as the BMP reader reads it, in chunks of at most kFileChunkSize bytes.
+class FileSource : public bmp::Source {
+  public:
+    explicit FileSource(HFILE file) : file_(file) {}
+    DWORD Read(DWORD offset, void* out, DWORD bytes) override {
+        if (_llseek(file_, static_cast<LONG>(offset), FILE_BEGIN) != static_cast<LONG>(offset)) {
+            return 0;
+        }
+        DWORD done = 0;
+        while (done < bytes) {
+            const UINT chunk = bytes - done < kFileChunkSize ? bytes - done : kFileChunkSize;
+            const UINT got = _lread(file_, static_cast<BYTE*>(out) + done, chunk);
+            if (got == static_cast<UINT>(HFILE_ERROR)) {
+                break;
+            }
+            done += got;
+            if (got < chunk) {
+                break;  // the end of the file
+            }
+        }
+        return done;
+    }
+    DWORD Size() override {
+        const LONG end = _llseek(file_, 0, FILE_END);
+        return end < 0 ? 0 : static_cast<DWORD>(end);
+    }
+
+  private:
+    HFILE file_;
+};
+
+}  // namespace
 
 int TMainWindow::LoadBitmapFile(const char* path) {
     const char* message = nullptr;
@@ -135,8 +159,8 @@ int TMainWindow::LoadBitmapFile(const char* path) {
     if (file == HFILE_ERROR) {
         message = "Open: Cannot open bitmap file";
     } else {
-        DWORD infoSize = 0;
-        if (!ReadAt(file, kInfoSizeOffset, &infoSize) || infoSize != bmp::kInfoHeaderSize) {
+        FileSource source(file);
+        if (!bmp::HasInfoHeader(source)) {
             message = "Open: Not a Windows 3.0 bitmap file";
         } else if (OpenDIB(file, path) == 0) {
             message = "Open: Unable to create Windows 3.0 bitmap from file";
@@ -150,147 +174,60 @@ int TMainWindow::LoadBitmapFile(const char* path) {
     return 1;
 }
 
-namespace {
-
-// The header and the colour table the file holds (a short table leaves the rest black), checked
-// and turned into the form every picture carries; null after a box. *layout says how the rows
-// lie in the file.
-BITMAPINFO* ReadInfo(HWND owner, HFILE hFile, bmp::PixelLayout* layout) {
-    auto* info = new (std::nothrow) BITMAPINFO;
-    if (info == nullptr) {
-        OpenError(owner, "Open: Out of memory");
-        return nullptr;
-    }
-    BITMAPINFOHEADER& header = info->bmiHeader;
-    bool read = ReadAt(hFile, kInfoSizeOffset, &header);
-    if (read) {
-        const UINT tableBytes = 4 * bmp::ColorEntriesOf(header);
-        read = _lread(hFile, info->bmiColors, tableBytes) == tableBytes;
-    }
-    if (!read) {
-        OpenError(owner, "Open: Error reading file");
-        delete info;
-        return nullptr;
-    }
-    const std::string refusal = bmp::CheckInfoHeader(header, layout);
+int TMainWindow::OpenDIB(HFILE hFile, const char* path) {
+    FileSource source(hFile);
+    std::string refusal = bmp::CheckBitCount(source);
     if (!refusal.empty()) {
-        OpenError(owner, "Open: " + refusal);
-        delete info;
-        return nullptr;
+        OpenError(HWindow, "Open: " + refusal);
+        return 0;
     }
-    bmp::NormaliseHeader(info, *layout);
-    return info;
-}
-
-// Where the rows begin: bfOffBits when it is sound, else right after the colour table. Leaves
-// the file there and returns the bytes from there to the end.
-DWORD SeekToPixels(HFILE hFile, const bmp::PixelLayout& layout) {
-    DWORD offBits = 0;
-    ReadAt(hFile, kOffBitsOffset, &offBits);
-    const LONG end = _llseek(hFile, 0, FILE_END);
-    const DWORD fileSize = end < 0 ? 0 : static_cast<DWORD>(end);
-    const DWORD offset = bmp::PixelOffsetOf(offBits, layout.colorEntries, fileSize);
-    _llseek(hFile, static_cast<LONG>(offset), FILE_BEGIN);
-    return offset < fileSize ? fileSize - offset : 0;
-}
-
-// Reads bytes of run-length encoded data from the file's position and decodes them into the
-// rows of hBits; false after a box when there is no room for the data.
-bool DecodeRle8File(HWND owner, HFILE hFile, HGLOBAL hBits, DWORD bytes,
-                    const bmp::PixelLayout& layout) {
-    HGLOBAL packed = GlobalAlloc(GMEM_MOVEABLE, bytes + kPictureBlockSlack);
-    auto* data = packed != 0 ? static_cast<BYTE*>(GlobalLock(packed)) : nullptr;
-    auto* rows = static_cast<BYTE*>(GlobalLock(hBits));
-    const bool ok = data != nullptr && rows != nullptr;
-    if (ok) {
-        const UINT got = _lread(hFile, data, bytes);
-        const DWORD valid = got == static_cast<UINT>(HFILE_ERROR) ? 0 : got;
-        bmp::DecodeRle8(std::span<const BYTE>(data, valid), layout, rows);
-    } else {
-        OpenError(owner, "Open: Out of memory");
-    }
-    if (rows != nullptr) {
-        GlobalUnlock(hBits);
-    }
-    if (data != nullptr) {
-        GlobalUnlock(packed);
-    }
-    if (packed != 0) {
-        GlobalFree(packed);
-    }
-    return ok;
-}
-
-void FlipBlockRows(HGLOBAL hBits, const bmp::PixelLayout& layout) {
-    if (auto* rows = static_cast<BYTE*>(GlobalLock(hBits))) {
-        bmp::FlipRows(rows, layout.stride, layout.height);
-        GlobalUnlock(hBits);
-    }
-}
-
-}  // namespace
-
-// The pixel rows, bottom-up and uncompressed, in a new zero-filled block of biSizeImage + 7
-// bytes; 0 after a box.
-HGLOBAL TMainWindow::ReadPixels(HFILE hFile, const BITMAPINFO* info,
-                                const bmp::PixelLayout& layout) {
-    GlobalCompact(static_cast<DWORD>(-1));
-    const DWORD size = info->bmiHeader.biSizeImage;
-    HGLOBAL bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size + kPictureBlockSlack);
-    if (bits == 0) {
+    tarvik::PictureParts parts;
+    parts.info = new (std::nothrow) BITMAPINFO;
+    if (parts.info == nullptr) {
         OpenError(HWindow, "Open: Out of memory");
         return 0;
     }
-    const DWORD available = SeekToPixels(hFile, layout);
-    if (layout.rle8) {
-        if (!DecodeRle8File(HWindow, hFile, bits, available, layout)) {
-            GlobalFree(bits);
-            return 0;
-        }
-        return bits;
-    }
-    GetBitmapData(hFile, bits, size);
-    if (layout.topDown) {
-        FlipBlockRows(bits, layout);
-    }
-    return bits;
-}
-
-int TMainWindow::OpenDIB(HFILE hFile, const char* path) {
-    WORD bitCount = 0;
-    if (!ReadAt(hFile, kBitCountOffset, &bitCount)) {
-        OpenError(HWindow, "Open: Error reading file");
-        return 0;
-    }
-    if (bitCount != 8) {
-        OpenError(HWindow, "Open: Only 8 bits pr. pixel DIB format supported");
-        return 0;
-    }
     bmp::PixelLayout layout;
-    BITMAPINFO* info = ReadInfo(HWindow, hFile, &layout);
-    if (info == nullptr) {
+    refusal = bmp::ReadInfo(source, parts.info, &layout);
+    if (!refusal.empty()) {
+        OpenError(HWindow, "Open: " + refusal);
         return 0;
     }
-    HGLOBAL bits = ReadPixels(hFile, info, layout);
-    if (bits == 0) {
-        delete info;
+    GlobalCompact(kCompactAll);
+    parts.bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PictureBlockBytes(layout.imageSize));
+    if (parts.bits == 0) {
+        OpenError(HWindow, "Open: Out of memory");
         return 0;
     }
-    CreateChild(path, info, bits);
+    if (!GetBitmapData(hFile, parts.bits, layout)) {
+        return 0;
+    }
+    CreateChild(path, parts.info, parts.bits);
+    parts.Release();
     return 1;
 }
 
-void TMainWindow::GetBitmapData(HFILE hFile, HGLOBAL hBits, DWORD size) {
-    auto* block = static_cast<BYTE*>(GlobalLock(hBits));
-    if (block == nullptr) {
-        return;
+int TMainWindow::GetBitmapData(HFILE hFile, HGLOBAL hBits, const bmp::PixelLayout& layout) {
+    FileSource source(hFile);
+    const bmp::PixelSpan span = bmp::FindPixels(source, layout);
+    if (!layout.rle8) {
+        // A block that cannot be locked keeps its zeros, as a file that ends early does.
+        tarvik::BlockLock rows(hBits);
+        if (rows.ok()) {
+            bmp::ReadRows(source, layout, span, nullptr, rows.as<BYTE>());
+        }
+        return 1;
     }
-    for (DWORD done = 0; done < size; done += kFileChunkSize) {
-        const DWORD chunk = size - done < kFileChunkSize ? size - done : kFileChunkSize;
-        // A file that ends early leaves the rest of the block at zero; that is not an error.
-        _lread(hFile, block + done, chunk);
+    // Run-length encoded data is read whole into a block of its own, then decoded.
+    tarvik::OwnedBlock packed(GlobalAlloc(GMEM_MOVEABLE, PictureBlockBytes(span.bytes)));
+    tarvik::BlockLock data(packed.get());
+    tarvik::BlockLock rows(hBits);
+    if (!data.ok() || !rows.ok()) {
+        OpenError(HWindow, "Open: Out of memory");
+        return 0;
     }
-    GlobalUnlock(hBits);
+    bmp::ReadRows(source, layout, span, data.as<BYTE>(), rows.as<BYTE>());
+    return 1;
 }
 
 int TMainWindow::SaveBitmapFile(const char* path) {
@@ -299,7 +236,7 @@ int TMainWindow::SaveBitmapFile(const char* path) {
     if (existing != HFILE_ERROR) {
         const std::string question =
             std::string(path) + " already exists.\nDo you wish to replace this file?";
-        const int answer = MessageBox(HWindow, question.c_str(), kTarvikWarning, MB_OKCANCEL);
+        const int answer = MessageBox(HWindow, question.c_str(), kWarningCaption, MB_OKCANCEL);
         _lclose(existing);
         if (answer != IDOK) {
             return 1;
@@ -318,16 +255,19 @@ int TMainWindow::SaveBitmapFile(const char* path) {
         MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
         return 0;
     }
-    HCURSOR previous = SetCursor(hWaitCursor);
-    auto* child = dynamic_cast<TGenericPicWindow*>(ActiveChild);
-    const int written = child != nullptr ? WriteFile(file, child->bmpInfo, child->hBits) : 0;
-    fchmod(file, SavedFileMode(target.c_str()));
-    const bool closed = _lclose(file) == 0;
-    const bool placed = written == 1 && closed && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!placed) {
-        unlink(temporary.c_str());
+    int written = 0;
+    bool placed = false;
+    {
+        tarvik::WaitCursor wait(hWaitCursor);
+        auto* child = dynamic_cast<TGenericPicWindow*>(ActiveChild);
+        written = child != nullptr ? WriteFile(file, child->bmpInfo, child->hBits) : 0;
+        fchmod(file, SavedFileMode(target.c_str()));
+        const bool closed = _lclose(file) == 0;
+        placed = written == 1 && closed && rename(temporary.c_str(), target.c_str()) == 0;
+        if (!placed) {
+            unlink(temporary.c_str());
+        }
     }
-    SetCursor(previous);
     if (written == 0 || (written == 1 && !placed)) {
         MessageBox(HWindow, "Save: Write to disk failed", kErrorCaption, MB_OK);
         return 0;
@@ -352,17 +292,15 @@ int TMainWindow::WriteFile(HFILE hFile, const BITMAPINFO* info, HGLOBAL hBits) {
 }
 
 int TMainWindow::WriteBitmapData(HFILE hFile, HGLOBAL hBits, DWORD size) {
-    auto* block = static_cast<const BYTE*>(GlobalLock(hBits));
-    bool failed = block == nullptr;
+    tarvik::BlockLock lock(hBits);
+    const auto* block = lock.as<const BYTE>();
+    bool failed = !lock.ok();
     for (DWORD done = 0; !failed && done < size; done += kFileChunkSize) {
         const DWORD chunk = size - done < kFileChunkSize ? size - done : kFileChunkSize;
         failed = !WriteWhole(hFile, block + done, chunk);
     }
     if (failed) {
         MessageBox(HWindow, "Save: Write to disk failed (disk full?).", kErrorCaption, MB_OK);
-    }
-    if (block != nullptr) {
-        GlobalUnlock(hBits);
     }
     return failed ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "tarvik/compwin.h"
+#include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
 #include "tarvik/pictwin.h"
 #include "tarvik/resources.h"
@@ -12,8 +13,6 @@ short bCircleRubber = 1;
 short bShiftCenter = 1;
 
 namespace {
-
-constexpr const char* kTarvikWarning = "Tarvik - Warning";
 
 // The commands that apply to an active child, grayed while there is none.
 constexpr UINT kChildCommands[] = {
@@ -47,9 +46,9 @@ void TMainWindow::BuildByteToComplexTable() {
                    MB_OK);
         return;
     }
-    if (auto* table = static_cast<prcomplex*>(GlobalLock(hByteToComplexTable))) {
-        FillByteToComplexTable(table);
-        GlobalUnlock(hByteToComplexTable);
+    tarvik::BlockLock table(hByteToComplexTable);
+    if (table.ok()) {
+        FillByteToComplexTable(table.as<prcomplex>());
     }
 }
 
@@ -219,7 +218,7 @@ BOOL TMainWindow::CanClose() {
     }
     return MessageBox(HWindow,
                       "Any changes not saved will be lost.\nDo you really want to exit Tarvik?",
-                      kTarvikWarning, MB_OKCANCEL) == IDOK;
+                      kWarningCaption, MB_OKCANCEL) == IDOK;
 }
 
 void TMainWindow::WMQueryNewPalette(TMessage& msg) {
@@ -343,9 +342,8 @@ void TMainWindow::CMTransformInvert(TMessage&) {
         return;
     }
     if (TPictureWindow* picture = ActivePicture()) {
-        HCURSOR previous = SetCursor(hWaitCursor);
+        tarvik::WaitCursor wait(hWaitCursor);
         picture->Invert();
-        SetCursor(previous);
     }
 }
 

@@ -82,9 +82,9 @@ class TMainWindow : public TMDIFrame {
     // Reads the picture from the open file (its biSize already checked) and hands it to
     // CreateChild under path. 1 when handed on, 0 after a box.
     int OpenDIB(HFILE hFile, const char* path);
-    // Reads size bytes from the file's position into the block, in chunks; what the file lacks
-    // stays 0.
-    void GetBitmapData(HFILE hFile, HGLOBAL hBits, DWORD size);
+    // Reads the rows the file holds into the zero-filled block, decoded and bottom-up; what the
+    // file lacks stays 0. 0 after a box when there is no room for run-length encoded data.
+    int GetBitmapData(HFILE hFile, HGLOBAL hBits, const bmp::PixelLayout& layout);
     // Save As's work: writes the active child's picture to path. 0 when the file could not be
     // made or its headers not written, else 1 (also when the user kept the old file).
     int SaveBitmapFile(const char* path);
@@ -137,8 +137,10 @@ class TMainWindow : public TMDIFrame {
     void RunFilter(int kind, void (TComplexWindow::*start)());
     // Runs a file dialog on templateId for path; true when it closed with OK.
     bool RunFileDialog(int templateId, char* path);
-    // The steps of OpenDIB and SaveBitmapFile.
-    HGLOBAL ReadPixels(HFILE hFile, const BITMAPINFO* info, const bmp::PixelLayout& layout);
+    // Paste's work on the locked clipboard block (null when it could not be locked) of size
+    // bytes: a new picture window, or a box saying why not.
+    void PasteFrom(const BYTE* bytes, DWORD size);
+    // A step of SaveBitmapFile.
     int WriteFile(HFILE hFile, const BITMAPINFO* info, HGLOBAL hBits);
 };
 

@@ -17,13 +17,21 @@
 #include <cstdint>
 
 #include "system/core/wintypes.h"
+#include "tarvik/bmpcodec.h"
 
 // Number of entries of the byte-to-complex table: one per grey level.
 constexpr int kByteToComplexEntries = 256;
 // Bytes a picture block holds beyond its data; they never carry data.
 constexpr DWORD kPictureBlockSlack = 7;
-// Caption of the boxes that report a failure.
+// The size of a new picture block (pixels or samples) for dataBytes bytes of data.
+constexpr DWORD PictureBlockBytes(DWORD dataBytes) {
+    return dataBytes + kPictureBlockSlack;
+}
+// What GlobalCompact is asked for before a picture's blocks are made: all the memory there is.
+constexpr DWORD kCompactAll = static_cast<DWORD>(-1);
+// Captions of the boxes that report a failure and of those that warn or ask.
 constexpr const char* kErrorCaption = "Tarvik - Error";
+constexpr const char* kWarningCaption = "Tarvik - Warning";
 
 // One complex sample: the real part, then the imaginary part (8 bytes, no padding).
 struct prcomplex {
@@ -39,9 +47,14 @@ extern HGLOBAL hByteToComplexTable;
 // Fills table[0 .. kByteToComplexEntries - 1] with (i, 0.0). The caller owns the array.
 void FillByteToComplexTable(prcomplex* table);
 
+// Bytes of the complex samples of a picture of info's size.
+constexpr DWORD SamplesBytes(const BITMAPINFO* info) {
+    return DWORD(info->bmiHeader.biWidth) * DWORD(info->bmiHeader.biHeight) * sizeof(prcomplex);
+}
+
 // Bytes per stored pixel row: width rounded up to a multiple of 4.
 constexpr std::int32_t PixelStride(short width) {
-    return (static_cast<std::int32_t>(width) * 8 + 31) / 32 * 4;
+    return static_cast<std::int32_t>(bmp::RowStride(width));
 }
 
 // The four accessors below each lock the block for the length of the call and unlock it

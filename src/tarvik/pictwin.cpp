@@ -2,19 +2,10 @@
 
 #include "tarvik/compwin.h"
 #include "tarvik/fft.h"
+#include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
-
-namespace {
-
-// The commands a picture window offers while it is active.
-constexpr UINT kCmFFT = 300;
-constexpr UINT kCmInvert = 302;
-constexpr UINT kCmEditCopy = 24321;
-constexpr UINT kCmEditCut = 24320;
-constexpr UINT kCmFileSaveAs = 24334;
-
-}  // namespace
+#include "tarvik/resources.h"
 
 DEFINE_RESPONSE_TABLE(TPictureWindow, TGenericPicWindow,
                       owl::Respond<&TPictureWindow::WMMDIActivate>(WM_MDIACTIVATE));
@@ -39,9 +30,9 @@ void TPictureWindow::SetMenuItems(UINT flag) {
     HMENU menu = FrameMenu();
     const LONG w = bmpInfo->bmiHeader.biWidth;
     if (PowerOf2(w) && w == bmpInfo->bmiHeader.biHeight) {
-        EnableMenuItem(menu, kCmFFT, MF_BYCOMMAND | flag);
+        EnableMenuItem(menu, CM_TRANSFORMFFT, MF_BYCOMMAND | flag);
     }
-    for (UINT id : {kCmInvert, kCmEditCopy, kCmEditCut, kCmFileSaveAs}) {
+    for (UINT id : {CM_TRANSFORMINVERT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
 }
@@ -68,39 +59,37 @@ void TPictureWindow::Invert() {
 }
 
 void TPictureWindow::PerformFFT() {
-    GlobalCompact(DWORD(-1));
-    const BITMAPINFOHEADER& header = bmpInfo->bmiHeader;
-    const DWORD samplesBytes = DWORD(header.biWidth) * DWORD(header.biHeight) * sizeof(prcomplex);
-    HGLOBAL complex = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, samplesBytes + 7);
-    if (complex == 0) {
+    GlobalCompact(kCompactAll);
+    tarvik::PictureParts parts;
+    parts.complex =
+        GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, PictureBlockBytes(SamplesBytes(bmpInfo)));
+    if (parts.complex == 0) {
         MessageBox(HWindow, "PerformFFT: Out of memory", kErrorCaption, MB_ICONEXCLAMATION);
         return;
     }
     auto* frame = dynamic_cast<TMainWindow*>(Parent);
-    HCURSOR previous = SetCursor(frame != nullptr ? frame->hWaitCursor : nullptr);
-    BITMAPINFO* info = MakeDuplicateBMPInfo(bmpInfo);
-    HGLOBAL bits = 0;
-    if (info == nullptr) {
+    tarvik::WaitCursor wait(frame != nullptr ? frame->hWaitCursor : nullptr);
+    parts.info = MakeDuplicateBMPInfo(bmpInfo);
+    if (parts.info == nullptr) {
         MessageBox(HWindow, "TPictureWindow::PerformFFT bmpNewInfo==NULL", kErrorCaption,
                    MB_ICONEXCLAMATION);
-        GlobalFree(complex);
-    } else if ((bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, header.biSizeImage + 7)) == 0) {
-        MessageBox(HWindow, "PerformFFT: Out of memory", kErrorCaption, MB_ICONEXCLAMATION);
-        GlobalFree(complex);
-        delete info;
-    } else {
-        CopyBMP(hBits, bits);
-        // From here the new window owns the three blocks, also when it cannot be made.
-        auto* spectrum = frame != nullptr ? static_cast<TComplexWindow*>(frame->CreateComplexChild(
-                                                szName, complex, info, bits))
-                                          : nullptr;
-        if (spectrum != nullptr) {
-            spectrum->PerformFFT();
-        } else if (frame == nullptr) {
-            GlobalFree(complex);
-            GlobalFree(bits);
-            delete info;
-        }
+        return;
     }
-    SetCursor(previous);
+    parts.bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                             PictureBlockBytes(bmpInfo->bmiHeader.biSizeImage));
+    if (parts.bits == 0) {
+        MessageBox(HWindow, "PerformFFT: Out of memory", kErrorCaption, MB_ICONEXCLAMATION);
+        return;
+    }
+    CopyBMP(hBits, parts.bits);
+    if (frame == nullptr) {
+        return;
+    }
+    // From here the new window owns the three blocks, also when it cannot be made.
+    auto* spectrum = static_cast<TComplexWindow*>(
+        frame->CreateComplexChild(szName, parts.complex, parts.info, parts.bits));
+    parts.Release();
+    if (spectrum != nullptr) {
+        spectrum->PerformFFT();
+    }
 }

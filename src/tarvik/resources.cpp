@@ -158,7 +158,7 @@ DialogItemTemplate ProgressItem(const char* cls, int id, const char* text, DWORD
     return DialogItemTemplate{cls, id, text, style, x, y, cx, cy};
 }
 
-DialogTemplate Progress() {
+DialogTemplate ProgressTemplate() {
     DialogTemplate d;
     d.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
     d.x = 18;
@@ -183,7 +183,7 @@ void RegisterResources() {
     sys::RegisterDialogTemplate("FILTER1", Filter1());
     sys::RegisterDialogTemplate("FILTER2", Filter2());
     sys::RegisterDialogTemplate("RUBBER", Rubber());
-    sys::RegisterDialogTemplate("PROGRESS", Progress());
+    sys::RegisterDialogTemplate("PROGRESS", ProgressTemplate());
     RegisterIcons();
 }
 

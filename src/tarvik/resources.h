@@ -6,6 +6,7 @@
 #pragma once
 
 #include "system/core/wintypes.h"
+#include "tarvik/spectrum.h"
 
 // Command numbers of the menu and the accelerators. The File, Edit and Window numbers are the
 // object-window library's standard ones.
@@ -20,13 +21,14 @@ enum : UINT {
     CM_TRANSFORMINVERT = 302,
     CM_ADDGAUSSNOISE = 1,     // always grayed, nothing bound to it
     CM_MAKESINUSPICTURE = 2,  // always grayed, nothing bound to it
-    CM_FILTERLOWPASS = 400,
-    CM_FILTERHIGHPASS = 401,
-    CM_FILTERBANDPASS = 402,
-    CM_FILTERBANDSTOP = 403,
-    CM_FILTERBWLOWPASS = 404,
-    CM_FILTERBWHIGHPASS = 405,
-    CM_FILTERFREEHAND = 406,
+    // A filter command's number is the kind of filter it runs.
+    CM_FILTERLOWPASS = tarvik::kLowpass,
+    CM_FILTERHIGHPASS = tarvik::kHighpass,
+    CM_FILTERBANDPASS = tarvik::kBandpass,
+    CM_FILTERBANDSTOP = tarvik::kBandstop,
+    CM_FILTERBWLOWPASS = tarvik::kButterworthLow,
+    CM_FILTERBWHIGHPASS = tarvik::kButterworthHigh,
+    CM_FILTERFREEHAND = tarvik::kFreehand,
     CM_FILTEROPTIONS = 420,
     CM_HELPINDEX = 600,
     CM_HELPABOUT = 601,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "system/menu/menu.h"
+#include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 
 namespace {
@@ -48,12 +49,11 @@ void TTarvikApp::InitInstance() {
     // Taken out first: a picture's box runs a modal loop, and nothing may see the list twice.
     std::vector<std::string> paths = std::exchange(StartupPictures(), {});
     for (const std::string& path : paths) {
-        HCURSOR previous = SetCursor(frame->hWaitCursor);
+        tarvik::WaitCursor wait(frame->hWaitCursor);
         // Named by its full path, as File Open names the pictures it opens.
         std::error_code failed;
         const std::filesystem::path full = std::filesystem::absolute(path, failed);
         frame->LoadBitmapFile(failed ? path.c_str() : full.lexically_normal().c_str());
-        SetCursor(previous);
     }
 }
 

@@ -95,12 +95,20 @@ TProgressDialog::TProgressDialog(TWindowsObject* parent, LPCSTR resourceName, LP
 }
 
 TProgressDialog::~TProgressDialog() {
+    ReleaseBar();
+}
+
+// The bar's context and brush go with the dialog's window: the object itself stays (a child of
+// the operation's window) until that window goes.
+void TProgressDialog::ReleaseBar() {
     if (hBarDC != nullptr) {
         SelectObject(hBarDC, hOldBrush);
         ReleaseDC(hBarWnd, hBarDC);
+        hBarDC = nullptr;
     }
     if (hBarBrush != nullptr) {
         DeleteObject(hBarBrush);
+        hBarBrush = nullptr;
     }
 }
 
@@ -156,6 +164,7 @@ void TProgressDialog::WMDestroy(TMessage& msg) {
         sys::DriverPrint("progress " + Quoted(Title) + " " + Quoted(lastText_) + " " +
                          std::to_string(lProgress));
     }
+    ReleaseBar();
     TDialog::WMDestroy(msg);
 }
 
@@ -221,7 +230,7 @@ void PlaceUnder(HWND dialog, HWND window, LONG pictureHeight) {
 }
 
 std::string CaptionFor(const TComplexWindow* window) {
-    const int kind = window->nFilterType - 400;
+    const int kind = window->nFilterType - tarvik::kLowpass;
     return std::string(kind >= 0 && kind < 6 ? alpTitle[kind] : "") + " filter";
 }
 

@@ -50,6 +50,7 @@ class TProgressDialog : public TDialog {
     HWND hBarWnd = nullptr;
 
   private:
+    void ReleaseBar();
     std::string lastText_;  // for the driver's progress line
 };
 

@@ -3,11 +3,30 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 
 #include "support/headless.h"
+#include "system/core/memory.h"
+#include "system/gdi/gdi.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/resources.h"
 #include "tarvik/tarvik.h"
+
+// What an operation holds while it runs and must give back on every exit: memory blocks and
+// their locks, drawing objects and device contexts. Taken before a failing operation and
+// compared after it, it shows that the failure left nothing behind.
+struct LiveCounts {
+    int blocks = sys::LiveBlockCount();
+    int locks = sys::LiveLockCount();
+    int objects = sys::LiveObjectCount();
+    int contexts = sys::LiveDCCount();
+    bool operator==(const LiveCounts&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const LiveCounts& c) {
+    return out << c.blocks << " blocks, " << c.locks << " locks, " << c.objects
+               << " drawing objects, " << c.contexts << " device contexts";
+}
 
 class TarvikAppTest : public HeadlessTest {
   protected:

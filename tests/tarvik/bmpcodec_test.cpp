@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -30,7 +31,8 @@ std::vector<BYTE> MakeFile(LONG width, LONG height, std::vector<BYTE> pixels, DW
         BYTE* e = file.data() + 54 + 4 * i;
         e[0] = e[1] = e[2] = static_cast<BYTE>(i);
     }
-    file.insert(file.end(), pixels.begin(), pixels.end());
+    file.resize(f.bfOffBits + pixels.size());
+    std::copy(pixels.begin(), pixels.end(), file.begin() + f.bfOffBits);
     return file;
 }
 
@@ -86,6 +88,22 @@ TEST(BmpCodec, ShortColourTableIsReadAsItStandsAndPaddedWithBlack) {
     EXPECT_EQ(d.info.bmiColors[16].rgbRed, 0);
     EXPECT_EQ(d.info.bmiColors[200].rgbGreen, 0);
     EXPECT_EQ(d.info.bmiHeader.biClrUsed, 0u);  // the table now holds all 256 entries
+}
+
+// A file that ends before its header or its colour table does is refused, as File Open
+// refuses it; one that ends in its rows is not.
+TEST(BmpCodec, FileEndingInItsHeadersIsAReadError) {
+    const std::vector<BYTE> whole = MakeFile(4, 1, {7, 8, 9, 10}, 16);
+    const std::size_t tableEnd = 14 + 40 + 4 * 16;
+    for (std::size_t size : {std::size_t(30), std::size_t(53), tableEnd - 1}) {
+        SCOPED_TRACE(size);
+        const std::vector<BYTE> cut(whole.begin(), whole.begin() + std::ptrdiff_t(size));
+        EXPECT_EQ(bmp::DecodeFile(cut).error, "Error reading file");
+    }
+    const std::vector<BYTE> rowsCut(whole.begin(), whole.begin() + std::ptrdiff_t(tableEnd + 1));
+    bmp::Decoded d = bmp::DecodeFile(rowsCut);
+    ASSERT_EQ(d.error, "");
+    EXPECT_EQ(d.rows, (std::vector<BYTE>{7, 0, 0, 0}));
 }
 
 TEST(BmpCodec, TopDownRowsBecomeBottomUp) {

@@ -60,6 +60,7 @@ class ClipFrameTest : public TarvikAppTest {
             registered = true;
         }
         blocksBefore = sys::LiveBlockCount();
+        liveBefore = LiveCounts();
     }
     void TearDown() override {
         app.reset();
@@ -67,6 +68,7 @@ class ClipFrameTest : public TarvikAppTest {
         sys::ResetMemoryFaults();
         sys::ClearBoxAnswers();
         EXPECT_EQ(sys::LiveBlockCount(), blocksBefore) << "a block leaked";
+        EXPECT_EQ(LiveCounts(), liveBefore);
         TarvikAppTest::TearDown();
     }
 
@@ -111,6 +113,7 @@ class ClipFrameTest : public TarvikAppTest {
 
     TMainWindow* frame = nullptr;
     int blocksBefore = 0;
+    LiveCounts liveBefore;
 };
 
 BITMAPINFOHEADER Header(LONG w, LONG h) {
@@ -149,6 +152,7 @@ TEST_F(ClipFrameTest, PasteRefusesDamagedBlocks) {
         const HGLOBAL block = PutDib(c.size, c.header);
         EXPECT_TRUE(PasteEnabled());
         const int blocks = sys::LiveBlockCount();
+        const LiveCounts before;
         sys::FailLocksOf(block, c.lockFails);
         sys::ClearRecordedBoxes();
         sys::QueueBoxAnswer(IDOK);
@@ -159,6 +163,7 @@ TEST_F(ClipFrameTest, PasteRefusesDamagedBlocks) {
         EXPECT_EQ(sys::RecordedBoxes()[0].caption, "Tarvik - Error");
         EXPECT_EQ(frame->ActiveChild, nullptr);
         EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(LiveCounts(), before);
         EXPECT_EQ(sys::LockCount(block), 0);
         EXPECT_EQ(GetOpenClipboardWindow(), nullptr);
         OpenClipboard(nullptr);
@@ -211,6 +216,7 @@ TEST_F(ClipFrameTest, NewBlockFailuresLoseNothing) {
         SCOPED_TRACE(testing::Message() << c.command << (c.lockFails ? " lock" : " alloc"));
         const HGLOBAL block = PutDib(bmp::kInfoSize + 8, Header(3, 2));
         const int blocks = sys::LiveBlockCount();
+        const LiveCounts before;
         // Blocks are numbered in turn: the next one made is the command's new block.
         const HGLOBAL probe = GlobalAlloc(GMEM_MOVEABLE, 1);
         GlobalFree(probe);
@@ -224,6 +230,7 @@ TEST_F(ClipFrameTest, NewBlockFailuresLoseNothing) {
         EXPECT_EQ(sys::RecordedBoxes()[0].style, c.style);
         EXPECT_EQ(frame->ActiveChild, picture);
         EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(LiveCounts(), before);
         EXPECT_EQ(sys::LockCount(block), 0);
         OpenClipboard(nullptr);
         EXPECT_EQ(GetClipboardData(CF_DIB), HANDLE(block));
@@ -239,6 +246,7 @@ TEST_F(ClipFrameTest, RefusedCopyLeaksNothingAndCutStillCloses) {
         SCOPED_TRACE(command);
         OpenPicture(3, 2);
         const int blocks = sys::LiveBlockCount();
+        const LiveCounts before;
         sys::ClearRecordedBoxes();
         sys::FailNextClipboardSets(1);
         sys::QueueBoxAnswer(IDOK);
@@ -255,6 +263,9 @@ TEST_F(ClipFrameTest, RefusedCopyLeaksNothingAndCutStillCloses) {
         } else {
             EXPECT_NE(frame->ActiveChild, nullptr);
             EXPECT_EQ(sys::LiveBlockCount(), blocks);
+            LiveCounts expected = before;
+            ++expected.objects;  // the palette the clipboard now holds
+            EXPECT_EQ(LiveCounts(), expected);
             SendMessage(frame->ActiveChild->HWindow, WM_CLOSE, 0, 0);
         }
     }

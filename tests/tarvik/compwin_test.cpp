@@ -136,9 +136,11 @@ TEST_F(CompWinTest, ForwardPathFailuresLeaveNoSpectrumAndNoBlocks) {
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.what);
         const int blocks = sys::LiveBlockCount();
+        const LiveCounts before;
         CommandWith(f, CM_TRANSFORMFFT);
         EXPECT_EQ(Windows("Complex:"), std::vector<std::string>{});
         EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(LiveCounts(), before);
         EXPECT_EQ(Bytes(picture->hBits), pixels);
     }
     // With the memory back the same command works.
@@ -167,6 +169,7 @@ TEST_F(CompWinTest, ConversionLockFailuresCloseTheNewWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int blocks = sys::LiveBlockCount();
+        const LiveCounts before;
         HGLOBAL complex = GlobalAlloc(GHND, kSide * kSide * sizeof(prcomplex) + 7);
         HGLOBAL bits = GlobalAlloc(GHND, kSide * kSide + 7);
         auto* info = new BITMAPINFO;
@@ -185,6 +188,7 @@ TEST_F(CompWinTest, ConversionLockFailuresCloseTheNewWindow) {
         EXPECT_EQ(BoxTexts(), c.boxes);
         EXPECT_EQ(Windows("Complex:"), std::vector<std::string>{});
         EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(LiveCounts(), before);
         EXPECT_EQ(sys::LockCount(hByteToComplexTable), 0);
     }
 }
@@ -206,10 +210,12 @@ TEST_F(CompWinTest, InversePathFailuresLeaveTheSpectrumAndNoBlocks) {
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.what);
         const int blocks = sys::LiveBlockCount();
+        const LiveCounts before;
         CommandWith(f, CM_TRANSFORMIFFT);
         EXPECT_EQ(Windows("Bmp:").size(), 1u);
         EXPECT_EQ(Windows("Complex:").size(), 1u);
         EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(LiveCounts(), before);
         EXPECT_EQ(Bytes(spectrum->hComplex), samples);
         EXPECT_EQ(sys::LockCount(spectrum->hComplex), 0);
     }
@@ -234,6 +240,7 @@ TEST_F(CompWinTest, AmplitudeUpdateLockFailureClosesTheWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int blocks = sys::LiveBlockCount();
+        const LiveCounts before;
         Command(CM_TRANSFORMFFT);
         auto* spectrum = ActiveSpectrum();
         ASSERT_NE(spectrum, nullptr);
@@ -249,6 +256,7 @@ TEST_F(CompWinTest, AmplitudeUpdateLockFailureClosesTheWindow) {
         EXPECT_EQ(BoxTexts(), c.boxes);
         EXPECT_EQ(Windows("Complex:"), std::vector<std::string>{});
         EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(LiveCounts(), before);
         // Activate the picture again for the next case.
         SendMessage(frame->ClientWnd->HWindow, WM_MDIACTIVATE, WPARAM(picture->HWindow), 0);
     }

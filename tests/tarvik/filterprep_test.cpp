@@ -125,16 +125,22 @@ TEST_F(FilterPrepTest, OutOfMemoryShowsItsBoxMakesNoWindowAndKeepsTheSource) {
         // A pixel block larger than the samples, so that only it is refused.
         {"Filter: Not enough memory to allocate new bitmap picture", 4 * samplesBytes,
          [](DWORD bytes) { sys::FailAllocationsAbove(2 * bytes); }},
+        // The scratch copy's bitmap is made, its device context is not.
+        {"Filter: Not enough memory to allocate scratchpicture", kSide * kSide,
+         [](DWORD) { sys::FailNextMemoryDCs(1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TComplexWindow* source = MakeSpectrum(c.imageBytes);
         sys::ClearRecordedBoxes();
+        const LiveCounts before;
         c.fault(samplesBytes);
         sys::BeginScript("box OK\n");
         source->PrepareToExecuteFilter();
         EXPECT_EQ(sys::EndScript().error, "");
         sys::ResetMemoryFaults();
+        sys::FailNextMemoryDCs(0);
+        EXPECT_EQ(LiveCounts(), before);
         const auto& boxes = sys::RecordedBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, c.text);

@@ -149,12 +149,14 @@ TEST_F(FrameTest, PasteAtStartFollowsTheClipboard) {
 
 TEST_F(FrameTest, ClosingGivesEverythingBack) {
     const int blocksBefore = sys::LiveBlockCount();
+    const LiveCounts before;
     TMainWindow* frame = Start();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(GetClipboardViewer(), frame->HWindow);
     EXPECT_GT(sys::LiveBlockCount(), blocksBefore);
     app.reset();
     EXPECT_EQ(sys::LiveBlockCount(), blocksBefore);
+    EXPECT_EQ(LiveCounts(), before);
     EXPECT_EQ(hByteToComplexTable, 0u);
     EXPECT_EQ(GetClipboardViewer(), nullptr);
 }

@@ -232,4 +232,12 @@ int LockCount(HGLOBAL h) {
     return b ? b->locks : 0;
 }
 
+int LiveLockCount() {
+    int locks = 0;
+    for (const auto& entry : TheHeap().blocks) {
+        locks += entry.second.locks;
+    }
+    return locks;
+}
+
 }  // namespace sys

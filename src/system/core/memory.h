@@ -36,4 +36,5 @@ void ResetMemoryFaults();
 // Number of live blocks and the lock count of one (tests check for leaks and leaked locks).
 int LiveBlockCount();
 int LockCount(HGLOBAL h);
+int LiveLockCount();  // the locks of all live blocks together
 }  // namespace sys

@@ -27,6 +27,12 @@ namespace sys {
 constexpr int kMaxBitmapSide = 16384;
 // Largest width and height of a device-independent bitmap SetDIBitsToDevice draws.
 constexpr long kMaxDibSide = 65536;
+// The test seam: drawing objects (stock objects aside) and device contexts alive now, so a
+// test can check that a failed operation left none behind.
+int LiveObjectCount();
+int LiveDCCount();
+// The next count CreateCompatibleDC calls fail (return null). Reset by FailNextMemoryDCs(0).
+void FailNextMemoryDCs(int count);
 }  // namespace sys
 
 // ---- Device contexts ----------------------------------------------------------------------

@@ -22,6 +22,9 @@ std::unordered_map<std::uintptr_t, std::unique_ptr<DC>>& Contexts() {
     return contexts;
 }
 
+// Memory contexts the test seam still makes fail.
+int failingMemoryDCs = 0;
+
 HDC AddDC(std::unique_ptr<DC> dc) {
     dc->state.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
     dc->state.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -193,6 +196,14 @@ Region ScreenDCClip(HDC dc) {
     return *t.clip;
 }
 
+int LiveDCCount() {
+    return static_cast<int>(Contexts().size());
+}
+
+void FailNextMemoryDCs(int count) {
+    failingMemoryDCs = count;
+}
+
 }  // namespace sys
 
 // ---- Device contexts ----------------------------------------------------------------------
@@ -214,6 +225,10 @@ int ReleaseDC(HWND, HDC dc) {
 }
 
 HDC CreateCompatibleDC(HDC) {
+    if (failingMemoryDCs > 0) {
+        --failingMemoryDCs;
+        return nullptr;
+    }
     auto dc = std::make_unique<DC>();
     dc->type = DC::Type::Memory;
     dc->state.bitmap = DefaultBitmap();

@@ -193,6 +193,14 @@ HBITMAP DefaultBitmap() {
 
 }  // namespace sys::gdi
 
+int sys::LiveObjectCount() {
+    int count = 0;
+    for (const auto& entry : gdi::Objects()) {
+        count += entry.second->stock ? 0 : 1;
+    }
+    return count;
+}
+
 using namespace sys::gdi;
 
 HGDIOBJ GetStockObject(int which) {
