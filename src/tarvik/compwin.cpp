@@ -199,6 +199,7 @@ void TComplexWindow::SetMenuItems(UINT flag) {
     for (UINT id : {CM_FILTERFREEHAND, CM_TRANSFORMIFFT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
+    EnableMenuItem(menu, CM_FILEEXPORT, MF_BYCOMMAND | flag);
 }
 
 int TComplexWindow::LockComplex() {
@@ -299,6 +300,10 @@ void TComplexWindow::PerformIFFT() {
                ConvertComplexToBMP(work.get(), parts.bits);
     }
     parts.info = done ? MakeDuplicateBMPInfo(bmpInfo) : nullptr;
+    // A padded spectrum gives back the picture it was made from, not the whole square.
+    if (parts.info != nullptr && !CropToPicture(parts.info, &parts.bits)) {
+        return;
+    }
     TMainWindow* frame = Frame(Parent);
     if (parts.info != nullptr && frame != nullptr) {
         frame->CreateChild(szName, parts.info, parts.bits);
@@ -493,6 +498,7 @@ void TComplexWindow::PrepareToExecuteFilter() {
         filtered->fMaxAmplitude = fMaxAmplitude;
         filtered->fMinAmplitude = fMinAmplitude;
         filtered->bNeedsUpdate = 0;
+        filtered->MarkPadded(padPlace);
         UpdateWindow(filtered->HWindow);
         filtered->ExecuteFilter(scratch);
     }

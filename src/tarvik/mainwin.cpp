@@ -19,7 +19,7 @@ constexpr UINT kChildCommands[] = {
     CM_TRANSFORMFFT,     CM_TRANSFORMIFFT,  CM_TRANSFORMINVERT, CM_FILTERLOWPASS,
     CM_FILTERHIGHPASS,   CM_FILTERBANDPASS, CM_FILTERBANDSTOP,  CM_FILTERBWLOWPASS,
     CM_FILTERBWHIGHPASS, CM_FILTERFREEHAND, CM_EDITCOPY,        CM_EDITCUT,
-    CM_FILESAVEAS,
+    CM_FILESAVEAS,       CM_FILEEXPORT,     CM_TRANSFORMPADDED,
 };
 
 constexpr int kPaletteEntries = 256;
@@ -385,4 +385,7 @@ DEFINE_RESPONSE_TABLE(TMainWindow, TMDIFrame,
                       owl::Respond<&TMainWindow::CMFilterFreehand>(CM_FIRST + CM_FILTERFREEHAND),
                       owl::Respond<&TMainWindow::CMFilterOptions>(CM_FIRST + CM_FILTEROPTIONS),
                       owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
-                      owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT))
+                      owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT),
+                      owl::Respond<&TMainWindow::CMFileImport>(CM_FIRST + CM_FILEIMPORT),
+                      owl::Respond<&TMainWindow::CMFileExport>(CM_FIRST + CM_FILEEXPORT),
+                      owl::Respond<&TMainWindow::CMTransformPadded>(CM_FIRST + CM_TRANSFORMPADDED))

@@ -35,6 +35,10 @@ void TPictureWindow::SetMenuItems(UINT flag) {
     for (UINT id : {CM_TRANSFORMINVERT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
+    if (CanPadForFFT()) {
+        EnableMenuItem(menu, CM_TRANSFORMPADDED, MF_BYCOMMAND | flag);
+    }
+    EnableMenuItem(menu, CM_FILEEXPORT, MF_BYCOMMAND | flag);
 }
 
 void TPictureWindow::Invert() {

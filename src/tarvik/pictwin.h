@@ -19,6 +19,13 @@ class TPictureWindow : public TGenericPicWindow {
     void Invert();
     // Transform FFT: a new spectrum window from this picture.
     void PerformFFT();
+    // Whether Transform FFT padded takes this picture: one FFT does not take (not square, or
+    // the side not a power of two) whose padded square is one the transform takes.
+    bool CanPadForFFT() const;
+    // Transform FFT padded: the picture padded into its power-of-two square (the fill as the
+    // option bMirrorPadding says), transformed in a new spectrum window that remembers where
+    // the picture lies in the square.
+    void PerformPaddedFFT();
 
     DECLARE_RESPONSE_TABLE(TPictureWindow);
 };

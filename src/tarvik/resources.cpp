@@ -33,13 +33,15 @@ MenuItemTemplate Popup(const char* text, std::vector<MenuItemTemplate> items) {
 std::vector<MenuItemTemplate> MainMenu() {
     return {
         Popup("&File", {Item("&Open...", CM_FILEOPEN), Item("Save &as...", CM_FILESAVEAS),
-                        Separator(), Item("E&xit\tAlt+F4", kExitCommand)}),
+                        Separator(), Item("E&xit\tAlt+F4", kExitCommand), Separator(),
+                        Item("&Import...", CM_FILEIMPORT), Item("&Export...", CM_FILEEXPORT)}),
         Popup("&Edit", {Item("&Cut\tShift+Del", CM_EDITCUT), Item("&Copy\tCtrl+Ins", CM_EDITCOPY),
                         Item("&Paste\tShift+Ins", CM_EDITPASTE)}),
         Popup("&Transform", {Item("&FFT", CM_TRANSFORMFFT), Item("&IFFT", CM_TRANSFORMIFFT),
                              Separator(), Item("Invert", CM_TRANSFORMINVERT),
                              Item("&Add Gauss-noise", CM_ADDGAUSSNOISE, MF_GRAYED),
-                             Item("&Make Sinus-picture", CM_MAKESINUSPICTURE, MF_GRAYED)}),
+                             Item("&Make Sinus-picture", CM_MAKESINUSPICTURE, MF_GRAYED),
+                             Separator(), Item("FFT &padded", CM_TRANSFORMPADDED)}),
         Popup("F&ilter",
               {Item("&Lowpass...", CM_FILTERLOWPASS), Item("&Highpass...", CM_FILTERHIGHPASS),
                Item("Band&pass...", CM_FILTERBANDPASS), Item("Band&stop...", CM_FILTERBANDSTOP),
@@ -133,7 +135,7 @@ DialogTemplate Rubber() {
     d.x = 9;
     d.y = 17;
     d.cx = 173;
-    d.cy = 111;
+    d.cy = 143;  // 111, and room below for the fill of FFT padded
     d.caption = "Tarvik Options";
     d.items = {
         sys::LText(-1, "&Rubber size:", 16, 16, 48, 8),
@@ -147,6 +149,9 @@ DialogTemplate Rubber() {
         sys::RadioButton(105, "R&ound", 72, 28, 32, 12),
         sys::RadioButton(106, "&Square", 72, 40, 36, 12),
         sys::LText(130, "", 27, 48, 16, 8),
+        sys::GroupBox(IDD_PAD_GROUP, "FFT padded fill", 4, 108, 120, 29),
+        sys::RadioButton(IDD_PAD_MEAN, "&Mean", 11, 120, 40, 12),
+        sys::RadioButton(IDD_PAD_MIRROR, "Mirrored &edges", 54, 120, 64, 12),
     };
     return d;
 }

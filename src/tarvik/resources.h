@@ -32,6 +32,11 @@ enum : UINT {
     CM_FILTEROPTIONS = 420,
     CM_HELPINDEX = 600,
     CM_HELPABOUT = 601,
+    // Beyond the original menu: pictures of other programs in and out, and a transform of any
+    // size.
+    CM_FILEIMPORT = 760,
+    CM_FILEEXPORT = 761,
+    CM_TRANSFORMPADDED = 762,
 };
 
 // Ids of the About box's controls beyond its OK button.
@@ -40,6 +45,13 @@ enum : int {
     IDD_ABOUT_CREDITS = 201,
     IDD_ABOUT_BMPICON = 210,
     IDD_ABOUT_COMPLEXICON = 211,
+};
+
+// Ids of the Options dialog's controls for the fill of FFT padded.
+enum : int {
+    IDD_PAD_MEAN = 770,
+    IDD_PAD_MIRROR = 771,
+    IDD_PAD_GROUP = 772,
 };
 
 namespace tarvik {

@@ -12,6 +12,7 @@
 #include "system/system.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
+#include "tarvik/resources.h"
 
 namespace {
 
@@ -461,6 +462,8 @@ TOptions::TOptions(TWindowsObject* parent, LPCSTR resourceName)
     new TRadioButton(this, kRoundButton, nullptr);
     new TRadioButton(this, kSquareButton, nullptr);
     new TCheckBox(this, kShiftBox, nullptr);
+    new TRadioButton(this, IDD_PAD_MEAN, nullptr);
+    new TRadioButton(this, IDD_PAD_MIRROR, nullptr);
 }
 
 void TOptions::WMInitDialog(TMessage& msg) {
@@ -475,12 +478,18 @@ void TOptions::WMInitDialog(TMessage& msg) {
     CheckRadioButton(HWindow, kRoundButton, kSquareButton,
                      bCircleRubber ? kRoundButton : kSquareButton);
     CheckDlgButton(HWindow, kShiftBox, bShiftCenter ? 1 : 0);
+    CheckRadioButton(HWindow, IDD_PAD_MEAN, IDD_PAD_MIRROR,
+                     bMirrorPadding ? IDD_PAD_MIRROR : IDD_PAD_MEAN);
 }
 
 void TOptions::WMCommand(TMessage& msg) {
     const int id = int(LOWORD(msg.WParam));
     if (id == kRoundButton || id == kSquareButton) {
         CheckRadioButton(HWindow, kRoundButton, kSquareButton, id);
+        return;
+    }
+    if (id == IDD_PAD_MEAN || id == IDD_PAD_MIRROR) {
+        CheckRadioButton(HWindow, IDD_PAD_MEAN, IDD_PAD_MIRROR, id);
         return;
     }
     TDialog::WMCommand(msg);
@@ -510,6 +519,7 @@ void TOptions::CloseWindow(int result) {
             frame->SetRubberSize(size_->GetPosition());
         }
         bShiftCenter = IsDlgButtonChecked(HWindow, kShiftBox) ? 1 : 0;
+        bMirrorPadding = IsDlgButtonChecked(HWindow, IDD_PAD_MIRROR) ? 1 : 0;
     }
     TDialog::CloseWindow(result);
 }
