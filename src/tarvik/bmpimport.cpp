@@ -22,11 +22,6 @@ constexpr std::uint32_t kJpeg = 4;
 constexpr std::uint32_t kPng = 5;
 constexpr std::uint32_t kAlphaBitFields = 6;
 
-// The escape codes of run-length encoded data: a zero count followed by one of these.
-constexpr BYTE kRleEndOfLine = 0;
-constexpr BYTE kRleEndOfBitmap = 1;
-constexpr BYTE kRleDelta = 2;
-
 std::uint32_t U32(std::span<const std::uint8_t> f, std::size_t at) {
     return std::uint32_t(f[at]) | std::uint32_t(f[at + 1]) << 8 | std::uint32_t(f[at + 2]) << 16 |
            std::uint32_t(f[at + 3]) << 24;
@@ -255,49 +250,6 @@ void DecodeRle(std::span<const std::uint8_t> data, const Header& h, image::GreyP
 }
 
 }  // namespace
-
-void DecodeRle4(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out) {
-    std::size_t i = 0;
-    LONG x = 0;
-    LONG y = 0;  // storage row: 0 is the bottom row
-    auto put = [&](BYTE value) {
-        if (x < layout.width && y < layout.height) {
-            out[std::size_t(y) * layout.stride + x] = value;
-        }
-        ++x;
-    };
-    while (i + 1 < data.size() && y < layout.height) {
-        const BYTE count = data[i];
-        const BYTE value = data[i + 1];
-        i += 2;
-        if (count > 0) {
-            // A run alternates the two indices of its byte, high nibble first.
-            for (int k = 0; k < count; ++k) {
-                put(k % 2 == 0 ? value >> 4 : value & 0x0F);
-            }
-        } else if (value == kRleEndOfLine) {
-            x = 0;
-            ++y;
-        } else if (value == kRleEndOfBitmap) {
-            return;
-        } else if (value == kRleDelta) {
-            if (i + 1 >= data.size()) {
-                return;
-            }
-            x += data[i];
-            y += data[i + 1];
-            i += 2;
-        } else {
-            // Absolute mode: value indices packed two a byte, padded to an even byte count.
-            const std::size_t bytes = (std::size_t(value) + 1) / 2;
-            for (int k = 0; k < value && i + k / 2 < data.size(); ++k) {
-                const BYTE b = data[i + k / 2];
-                put(k % 2 == 0 ? b >> 4 : b & 0x0F);
-            }
-            i += bytes + (bytes & 1);
-        }
-    }
-}
 
 image::Imported DecodeAnyKind(std::span<const std::uint8_t> file) {
     image::Imported out;

@@ -21,9 +21,4 @@ namespace bmp {
 // refused as damaged, as are sizes, offsets and run lengths that do not fit the file.
 image::Imported DecodeAnyKind(std::span<const std::uint8_t> file);
 
-// Decodes BI_RLE4 data into one index a byte, in bottom-up rows of layout.stride bytes as
-// DecodeRle8 does (out holds layout.imageSize bytes, zero-filled by the caller). Pixels the data
-// leaves out stay 0. Never reads or writes out of bounds.
-void DecodeRle4(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out);
-
 }  // namespace bmp

@@ -17,7 +17,6 @@ namespace {
 
 using namespace tarvik_test;
 
-constexpr const char* kPython = "/usr/bin/python3";
 constexpr long kCaseWidth = 13;
 constexpr long kCaseHeight = 6;
 

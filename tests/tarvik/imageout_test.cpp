@@ -16,21 +16,10 @@ namespace {
 
 using namespace tarvik_test;
 
-constexpr const char* kPython = "/usr/bin/python3";
-
-bool HavePython(const char* module) {
-    const std::string command =
-        std::string(kPython) + " -c 'import " + module + "' >/dev/null 2>&1";
-    return access(kPython, X_OK) == 0 && std::system(command.c_str()) == 0;
-}
-
-// What a Python program prints to standard output.
+// What a Python program prints.
 std::string PythonOutput(const ScratchDir& dir, const std::string& program) {
-    const std::string script = dir / "check.py";
-    const std::string output = dir / "out.txt";
-    WriteBytes(script, std::vector<BYTE>(program.begin(), program.end()));
-    std::system((std::string(kPython) + " '" + script + "' > '" + output + "' 2>&1").c_str());
-    const std::vector<BYTE> bytes = ReadBytes(output);
+    RunPython(dir, program, dir / "out.txt");
+    const std::vector<BYTE> bytes = ReadBytes(dir / "out.txt");
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -14,20 +14,6 @@ namespace {
 
 using namespace tarvik_test;
 
-constexpr const char* kPython = "/usr/bin/python3";
-
-bool HavePython(const char* modules) {
-    const std::string command =
-        std::string(kPython) + " -c 'import " + modules + "' >/dev/null 2>&1";
-    return access(kPython, X_OK) == 0 && std::system(command.c_str()) == 0;
-}
-
-// Runs a Python program; true when it exits with 0.
-bool Python(const ScratchDir& dir, const std::string& program) {
-    WriteBytes(dir / "p.py", std::vector<BYTE>(program.begin(), program.end()));
-    return std::system((std::string(kPython) + " '" + (dir / "p.py") + "'").c_str()) == 0;
-}
-
 std::string Import(const std::string& path) {
     return "menu \"File>Import...\"\nset 4095 \"" + path + "\"\npress 1\n";
 }
@@ -77,11 +63,11 @@ TEST(FileImport, ColourPngFromPilComesInGrey) {
         GTEST_SKIP() << "python3-pil missing";
     }
     ScratchDir dir;
-    ASSERT_TRUE(Python(dir,
-                       "from PIL import Image\nim = Image.new('RGB', (5, 3))\n"
-                       "im.putdata([(255, 0, 0), (0, 255, 0), (0, 0, 255), (10, 20, 30),"
-                       " (200, 200, 200)] * 3)\nim.save('" +
-                           (dir / "c.png") + "')\n"));
+    ASSERT_TRUE(RunPython(dir,
+                          "from PIL import Image\nim = Image.new('RGB', (5, 3))\n"
+                          "im.putdata([(255, 0, 0), (0, 255, 0), (0, 0, 255), (10, 20, 30),"
+                          " (200, 200, 200)] * 3)\nim.save('" +
+                              (dir / "c.png") + "')\n"));
     const ProgramRun run = RunTarvik(dir, Import(dir / "c.png") + "windows\n" + SaveAs("c.bmp"));
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(LinesStarting(run, "window \"Bmp: " + (dir / "c.png") + "  (5x3)\"").size(), 1u);
@@ -160,30 +146,30 @@ TEST(FileExport, PictureAndSpectrumReadBackInPilAndNumpy) {
         amplitude += std::to_string(b) + ",";
     }
     EXPECT_TRUE(
-        Python(dir,
-               "import numpy as np\nfrom PIL import Image\nimport sys\n"
-               "pic = np.array([" +
-                   grey +
-                   "], dtype=float).reshape(16, 16)\n"
-                   "amp = np.array([" +
-                   amplitude +
-                   "], dtype=float).reshape(16, 16)\n"
-                   "im = Image.open('" +
-                   (dir / "pic.png") +
-                   "')\n"
-                   "assert im.mode == 'L' and (np.array(im) == pic).all(), 'picture png'\n"
-                   "sp = Image.open('" +
-                   (dir / "spec.png") +
-                   "')\n"
-                   "assert sp.mode == 'L' and (np.array(sp) == amp).all(), 'amplitude png'\n"
-                   "a = np.load('" +
-                   (dir / "spec.npy") +
-                   "')\n"
-                   "assert a.dtype == np.complex64 and a.shape == (16, 16), a.dtype\n"
-                   "back = np.fft.ifft2(a)\n"
-                   "assert np.abs(back.real - pic).max() < 1e-3, np.abs(back.real - pic).max()\n"
-                   "assert np.abs(back.imag).max() < 1e-3\n"
-                   "assert np.allclose(a, np.fft.fft2(pic), atol=1e-2)\n"));
+        RunPython(dir,
+                  "import numpy as np\nfrom PIL import Image\nimport sys\n"
+                  "pic = np.array([" +
+                      grey +
+                      "], dtype=float).reshape(16, 16)\n"
+                      "amp = np.array([" +
+                      amplitude +
+                      "], dtype=float).reshape(16, 16)\n"
+                      "im = Image.open('" +
+                      (dir / "pic.png") +
+                      "')\n"
+                      "assert im.mode == 'L' and (np.array(im) == pic).all(), 'picture png'\n"
+                      "sp = Image.open('" +
+                      (dir / "spec.png") +
+                      "')\n"
+                      "assert sp.mode == 'L' and (np.array(sp) == amp).all(), 'amplitude png'\n"
+                      "a = np.load('" +
+                      (dir / "spec.npy") +
+                      "')\n"
+                      "assert a.dtype == np.complex64 and a.shape == (16, 16), a.dtype\n"
+                      "back = np.fft.ifft2(a)\n"
+                      "assert np.abs(back.real - pic).max() < 1e-3, np.abs(back.real - pic).max()\n"
+                      "assert np.abs(back.imag).max() < 1e-3\n"
+                      "assert np.allclose(a, np.fft.fft2(pic), atol=1e-2)\n"));
 }
 
 // FFT padded then IFFT gives every grey value back, for a wide, a one-pixel and a prime-sized
