@@ -249,6 +249,41 @@ void DecodeRle(std::span<const std::uint8_t> data, const Header& h, image::GreyP
     }
 }
 
+// The kind File Open takes: an 8-bit picture with the 40-byte header, plain or RLE8.
+bool TakenByFileOpen(const Header& h) {
+    return h.size == kInfoHeaderSize && h.bits == 8 &&
+           (h.compression == BI_RGB || h.compression == BI_RLE8);
+}
+
+// Such a picture comes in through File Open's own reader, with its repairs (a short file's
+// missing rows are index 0), and then the grey of each pixel's table entry.
+image::Imported ThroughFileOpensReader(std::span<const std::uint8_t> file) {
+    image::Imported out;
+    const Decoded d = DecodeFile(file);
+    if (!d.error.empty()) {
+        out.error = d.error;
+        return out;
+    }
+    const LONG w = d.info.bmiHeader.biWidth;
+    const LONG h = d.info.bmiHeader.biHeight;
+    std::uint8_t grey[256];
+    for (int i = 0; i < 256; ++i) {
+        const RGBQUAD& c = d.info.bmiColors[i];
+        grey[i] = std::uint8_t(image::Luma(c.rgbRed, c.rgbGreen, c.rgbBlue));
+    }
+    out.picture.width = w;
+    out.picture.height = h;
+    out.picture.pixels.resize(std::size_t(w) * h);
+    for (LONG y = 0; y < h; ++y) {
+        const BYTE* row = d.rows.data() + std::size_t(h - 1 - y) * RowStride(w);
+        std::uint8_t* to = out.picture.pixels.data() + std::size_t(y) * w;
+        for (LONG x = 0; x < w; ++x) {
+            to[x] = grey[row[x]];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 image::Imported DecodeAnyKind(std::span<const std::uint8_t> file) {
@@ -257,6 +292,9 @@ image::Imported DecodeAnyKind(std::span<const std::uint8_t> file) {
     out.error = ReadHeader(file, &h);
     if (!out.error.empty()) {
         return out;
+    }
+    if (TakenByFileOpen(h)) {
+        return ThroughFileOpensReader(file);
     }
     const std::uint32_t offset = PixelOffset(file, h);
     const std::span<const std::uint8_t> data =

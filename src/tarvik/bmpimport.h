@@ -5,8 +5,9 @@
 // rule of imagein.h: a table entry or a pixel's colour fields are taken to 8 bits first, then
 // their luma, then composited over black by the alpha field when the header gives one.
 //
-// File Open takes only the 8-bit files it always took (bmpcodec.h); a file it takes comes in
-// through Import with the same grey values when its colour table is grey.
+// File Open takes only the 8-bit files with a 40-byte header (bmpcodec.h); Import reads those
+// through File Open's own reader, exactly as File Open does, and maps each index through the
+// colour table to its grey. Every other kind is read here.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,8 @@
 
 namespace bmp {
 
-// Decodes a whole BMP file held in memory. A file whose rows end before the picture does is
-// refused as damaged, as are sizes, offsets and run lengths that do not fit the file.
+// Decodes a whole BMP file held in memory. A file of another kind than File Open's whose rows
+// end before the picture does is refused as damaged, as are sizes that do not fit the file.
 image::Imported DecodeAnyKind(std::span<const std::uint8_t> file);
 
 }  // namespace bmp
