@@ -142,6 +142,14 @@ void SetPngTransforms(png_structp png, png_infop info) {
 void PngRowToGrey(const png_byte* row, int channels, int depth, long width,
                   std::vector<std::uint32_t>& samples, std::uint8_t* out) {
     const std::size_t count = std::size_t(width) * channels;
+    if (depth == 8 && channels == 3) {
+        // The common colour kind, without the round trip through samples: the same rule.
+        for (long x = 0; x < width; ++x) {
+            const png_byte* p = row + 3 * std::size_t(x);
+            out[x] = std::uint8_t(Luma(p[0], p[1], p[2]));
+        }
+        return;
+    }
     if (depth == 8) {
         for (std::size_t i = 0; i < count; ++i) {
             samples[i] = row[i];
@@ -190,12 +198,10 @@ bool PrepareRows(png_structp png, png_infop info, Imported* out, PngBuffers* buf
     return true;
 }
 
-// The decoding proper. libpng's errors come back here through longjmp, so this frame holds no
-// object with a destructor that the jump would skip: they all live in the caller.
-bool ReadPng(png_structp png, png_infop info, Imported* out, PngBuffers* buffers) {
-    if (setjmp(png_jmpbuf(png))) {
-        return false;
-    }
+// The decoding steps. libpng's errors leave them through longjmp, so no frame from here down
+// holds an object with a destructor while libpng runs: they all live in the caller.
+[[gnu::noinline]] bool ReadPngSteps(png_structp png, png_infop info, Imported* out,
+                                    PngBuffers* buffers) {
     png_set_read_fn(png, png_get_error_ptr(png), PngRead);
     png_set_user_limits(png, kMaxImportSide, kMaxImportSide);
     png_read_info(png, info);
@@ -214,6 +220,14 @@ bool ReadPng(png_structp png, png_infop info, Imported* out, PngBuffers* buffers
         }
     }
     return true;
+}
+
+// Where libpng's errors come back to.
+bool ReadPng(png_structp png, png_infop info, Imported* out, PngBuffers* buffers) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    return ReadPngSteps(png, info, out, buffers);
 }
 
 }  // namespace

@@ -56,14 +56,11 @@ bool StartJpeg(jpeg_decompress_struct* info, Imported* out) {
     return true;
 }
 
-// The decoding proper. libjpeg's errors come back here through longjmp, so this frame holds no
-// object with a destructor that the jump would skip: they all live in the caller.
-bool ReadJpeg(jpeg_decompress_struct* info, JpegError* error, std::span<const std::uint8_t> file,
-              Imported* out, JpegBuffers* buffers) {
-    if (setjmp(error->jump)) {
-        return false;
-    }
-    jpeg_create_decompress(info);
+// The decoding steps. libjpeg's errors leave them through longjmp, so no frame from here down
+// holds an object with a destructor while libjpeg runs: they all live in the caller.
+[[gnu::noinline]] bool ReadJpegSteps(jpeg_decompress_struct* info,
+                                     std::span<const std::uint8_t> file, Imported* out,
+                                     JpegBuffers* buffers) {
     jpeg_mem_src(info, file.data(), static_cast<unsigned long>(file.size()));
     if (!StartJpeg(info, out)) {
         return false;
@@ -90,6 +87,17 @@ bool ReadJpeg(jpeg_decompress_struct* info, JpegError* error, std::span<const st
     }
     jpeg_finish_decompress(info);
     return true;
+}
+
+// Where libjpeg's errors come back to. The decompression object is made here, so that the
+// caller destroys it whatever happens.
+bool ReadJpeg(jpeg_decompress_struct* info, JpegError* error, std::span<const std::uint8_t> file,
+              Imported* out, JpegBuffers* buffers) {
+    if (setjmp(error->jump)) {
+        return false;
+    }
+    jpeg_create_decompress(info);
+    return ReadJpegSteps(info, file, out, buffers);
 }
 
 }  // namespace
