@@ -4,8 +4,10 @@
 // click wipes them; typed text is shown in the window; Escape or closing the window ends it.
 #include <string>
 
+#include "system/core/keys.h"
 #include "system/sysinit.h"
 #include "system/system.h"
+#include "system/window/metrics.h"
 
 namespace {
 

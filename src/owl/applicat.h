@@ -4,6 +4,7 @@
 #include <string>
 
 #include "owl/wobject.h"
+#include "system/window/messages.h"
 
 class TApplication {
   public:

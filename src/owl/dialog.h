@@ -9,6 +9,8 @@
 #include <string>
 
 #include "owl/wobject.h"
+#include "system/core/msgbox.h"
+#include "system/window/messages.h"
 
 class TDialog : public TWindowsObject {
   public:

@@ -7,6 +7,7 @@
 #include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 DEFINE_RESPONSE_TABLE(TMDIFrame, TWindow,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "system/core/wintypes.h"
+#include "system/gdi/gditypes.h"
 
 class TWindow;
 

@@ -9,6 +9,7 @@
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 DEFINE_RESPONSE_TABLE(TWindow, TWindowsObject, owl::Respond<&TWindow::WMCreate>(WM_CREATE),

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "owl/wobject.h"
+#include "system/gdi/gditypes.h"
+#include "system/window/styles.h"
 
 class TScroller;
 class TMDIFrame;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "system/core/bmptypes.h"
 #include "system/core/wintypes.h"
 
 namespace bmp {

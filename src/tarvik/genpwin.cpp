@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "system/window/metrics.h"
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "system/core/keys.h"
+#include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"

@@ -1,6 +1,8 @@
 #include "tarvik/resources.h"
 
 #include "system/controls/controls.h"
+#include "system/core/keys.h"
+#include "system/core/msgbox.h"
 #include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
 #include "tarvik/icons.h"

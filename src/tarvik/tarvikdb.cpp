@@ -10,6 +10,7 @@
 #include "system/core/input.h"
 #include "system/driver/driver.h"
 #include "system/system.h"
+#include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/resources.h"

@@ -7,6 +7,7 @@
 
 #include "app_fixture.h"
 #include "support/headless.h"
+#include "system/backends/backend.h"
 #include "system/system.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"

@@ -9,6 +9,7 @@
 #include "app_fixture.h"
 #include "support/headless.h"
 #include "system/system.h"
+#include "system/window/metrics.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
 #include "tarvik/resources.h"

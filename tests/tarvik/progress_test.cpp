@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "support/headless.h"
+#include "system/core/keys.h"
 #include "system/system.h"
 #include "tarvik/resources.h"
 

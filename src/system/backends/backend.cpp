@@ -1,4 +1,5 @@
 #include "system/backends/backend.h"
+#include "system/core/screen.h"
 
 #include <cassert>
 

@@ -18,10 +18,11 @@
 #include <memory>
 #include <vector>
 
-#include "system/core/screen.h"
 #include "system/core/wintypes.h"
 
 namespace sys {
+
+class Screen;  // core/screen.h
 
 // A cursor image as the back-end draws it: w x h pixels, each transparent, black, white or
 // inverted (from the AND/XOR masks: and=1 xor=0 transparent, and=0 xor=0 black,

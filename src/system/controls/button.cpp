@@ -6,8 +6,10 @@
 
 #include "system/controls/controls.h"
 #include "system/controls/ctlcommon.h"
+#include "system/core/keys.h"
 #include "system/dialog/dialog.h"
 #include "system/gdi/gdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 namespace sys::ctl {

@@ -8,7 +8,9 @@
 
 #include "system/controls/controls.h"
 #include "system/controls/ctlcommon.h"
+#include "system/core/keys.h"
 #include "system/gdi/gdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 namespace sys {

@@ -7,6 +7,7 @@
 #include "system/controls/ctlcommon.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 namespace sys::ctl {

@@ -5,6 +5,12 @@
 
 #include "system/core/wintypes.h"
 
+using HFILE = int;
+constexpr HFILE HFILE_ERROR = -1;
+enum : int { OF_READ = 0x0000, OF_WRITE = 0x0001, OF_READWRITE = 0x0002 };
+// _llseek origins.
+enum : int { FILE_BEGIN = 0, FILE_CURRENT = 1, FILE_END = 2 };
+
 HFILE _lopen(LPCSTR path, int mode);                // OF_READ, OF_WRITE, OF_READWRITE
 HFILE _lcreat(LPCSTR path, int attribute);          // creates or truncates; 0 = normal file
 LONG _llseek(HFILE file, LONG offset, int origin);  // FILE_BEGIN/CURRENT/END; new position

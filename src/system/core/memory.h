@@ -10,6 +10,19 @@
 
 #include "system/core/wintypes.h"
 
+enum : UINT {
+    GMEM_FIXED = 0x0000,
+    GMEM_MOVEABLE = 0x0002,
+    GMEM_NOCOMPACT = 0x0010,
+    GMEM_ZEROINIT = 0x0040,
+    GMEM_DISCARDABLE = 0x0100,
+    GHND = GMEM_MOVEABLE | GMEM_ZEROINIT,
+    LMEM_FIXED = 0x0000,
+    LMEM_MOVEABLE = 0x0002,
+    LMEM_ZEROINIT = 0x0040,
+    LHND = LMEM_MOVEABLE | LMEM_ZEROINIT,
+};
+
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD bytes, UINT flags);
 void* GlobalLock(HGLOBAL h);

@@ -8,11 +8,13 @@
 #include <unordered_map>
 
 #include "system/controls/controls.h"
+#include "system/core/msgbox.h"
 #include "system/dialog/dialoginternal.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
 #include "system/shell/help.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "system/core/wintypes.h"
+#include "system/window/messages.h"
+#include "system/window/styles.h"
 
 // Dialog messages and the extra dialog style (the others are in wintypes.h).
 enum : UINT {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "system/controls/controls.h"
+#include "system/core/resource.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialoginternal.h"
 #include "system/window/window.h"
@@ -34,10 +35,7 @@ struct StoredTemplate {
 // Templates are keyed by "#number" or by the name in upper case.
 std::string KeyOf(LPCSTR nameOrId) {
     assert(nameOrId && "dialog template: no name or number given");
-    if (IS_INTRESOURCE(nameOrId)) {
-        return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(nameOrId));
-    }
-    std::string key(nameOrId);
+    std::string key = ResourceKey(nameOrId);
     for (char& c : key) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }

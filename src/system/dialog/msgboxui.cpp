@@ -12,6 +12,7 @@
 #include "system/driver/driver.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 namespace sys {

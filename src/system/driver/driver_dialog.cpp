@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "system/controls/controls.h"
+#include "system/core/keys.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialogquery.h"
 #include "system/driver/driver.h"

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "system/core/keys.h"
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
 #include "system/window/window.h"

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "system/core/keys.h"
 #include "system/driver/driver.h"
 
 namespace sys {

@@ -2,6 +2,7 @@
 // and cursor; and the search for a window by its caption.
 #include <cstdio>
 
+#include "system/backends/backend.h"
 #include "system/core/msgbox.h"
 #include "system/core/png.h"
 #include "system/core/screen.h"

@@ -10,6 +10,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "system/backends/backend.h"
+#include "system/core/resource.h"
+#include "system/core/screen.h"
 #include "system/gdi/gdiinternal.h"
 
 namespace sys {
@@ -294,13 +297,6 @@ HICON BuiltInIcon(LPCSTR name) {
     return nullptr;
 }
 
-std::string IconKey(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) {
-        return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
-    }
-    return name;
-}
-
 }  // namespace
 
 void RegisterIcon(const std::string& name, const std::vector<std::uint32_t>& pixels) {
@@ -434,7 +430,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     if (!instance) {
         return BuiltInIcon(name);
     }
-    auto it = IconNames().find(IconKey(name));
+    auto it = IconNames().find(ResourceKey(name));
     return it == IconNames().end() ? nullptr : it->second;
 }
 

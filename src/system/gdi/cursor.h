@@ -11,8 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "system/backends/backend.h"
 #include "system/core/wintypes.h"
+
+// Built-in cursors, named by number as LoadCursor(NULL, IDC_xxx) takes them.
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+#define IDC_CROSS MAKEINTRESOURCE(32515)
+#define IDC_UPARROW MAKEINTRESOURCE(32516)
+#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
+#define IDC_SIZENESW MAKEINTRESOURCE(32643)
+#define IDC_SIZEWE MAKEINTRESOURCE(32644)
+#define IDC_SIZENS MAKEINTRESOURCE(32645)
+#define IDC_SIZEALL MAKEINTRESOURCE(32646)
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+#define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);  // instance null: a built-in IDC_ cursor
 HCURSOR CreateCursor(HINSTANCE instance, int hotX, int hotY, int width, int height,
@@ -29,6 +42,8 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
 
 namespace sys {
+struct CursorImage;  // backends/backend.h
+
 // The size every cursor has (SM_CXCURSOR x SM_CYCURSOR) and every icon (SM_CXICON x SM_CYICON).
 constexpr int kCursorSize = 32;
 constexpr int kIconSize = 32;

@@ -20,7 +20,9 @@
 // figures with their width; hatched and pattern brushes fill solid in their colour.
 #pragma once
 
+#include "system/core/bmptypes.h"
 #include "system/core/wintypes.h"
+#include "system/gdi/gditypes.h"
 
 namespace sys {
 // Largest side of a bitmap CreateBitmap / CreateCompatibleBitmap make (larger: null).

@@ -11,6 +11,7 @@
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
 #include "system/gdi/screendc.h"
+#include "system/window/metrics.h"
 #include "system/window/winlayer.h"
 
 namespace sys::gdi {
@@ -315,7 +316,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     return nullptr;
 }
 
-int SetMapMode(HDC dc, int mode) {
+int SetMapMode(HDC dc, [[maybe_unused]] int mode) {
     assert(mode == MM_TEXT && "SetMapMode: only MM_TEXT is supported");
     return FindDC(dc) ? MM_TEXT : 0;
 }

@@ -9,6 +9,7 @@
 
 #include "system/core/region.h"
 #include "system/core/wintypes.h"
+#include "system/gdi/gditypes.h"
 
 namespace sys::gdi {
 

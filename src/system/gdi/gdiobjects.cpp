@@ -9,6 +9,7 @@
 
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
+#include "system/window/metrics.h"
 
 namespace sys::gdi {
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "system/core/keys.h"
+#include "system/core/resource.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuinternal.h"
 #include "system/window/window.h"
@@ -69,9 +71,7 @@ void RegisterAcceleratorTable(const std::string& name, std::vector<ACCEL> entrie
 }  // namespace sys
 
 HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
-    std::string key = IS_INTRESOURCE(name)
-                          ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name))
-                          : std::string(name);
+    std::string key = sys::ResourceKey(name);
     auto& byName = sys::Store().byName;
     auto it = byName.find(key);
     return it == byName.end() ? nullptr : it->second;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "system/core/resource.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuinternal.h"
 #include "system/window/window.h"
@@ -71,13 +72,6 @@ HMENU BuildFromTemplate(const std::vector<MenuItemTemplate>& items) {
         }
     }
     return menu;
-}
-
-std::string ResourceName(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) {
-        return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
-    }
-    return name;
 }
 
 // Splits "A>B>C" at '>'.
@@ -228,7 +222,7 @@ HMENU CreatePopupMenu() {
 
 HMENU LoadMenu(HINSTANCE, LPCSTR name) {
     auto& templates = sys::Store().templates;
-    auto it = templates.find(sys::ResourceName(name));
+    auto it = templates.find(sys::ResourceKey(name));
     return it == templates.end() ? nullptr : sys::BuildFromTemplate(it->second);
 }
 

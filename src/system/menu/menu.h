@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "system/core/wintypes.h"
+#include "system/menu/menuflags.h"
+#include "system/window/messages.h"
 
 namespace sys {
 // Longest item text kept, in bytes (longer texts are cut).

@@ -6,11 +6,13 @@
 #include <functional>
 
 #include "system/core/input.h"
+#include "system/core/keys.h"
 #include "system/driver/driver.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/menu/menuinternal.h"
 #include "system/shell/mdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 

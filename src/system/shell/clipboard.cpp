@@ -322,7 +322,8 @@ std::string SaveCommand(const std::string& path) {
 std::string FormatsCommand() {
     std::string line = "clipboard";
     for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
-        line += " " + ClipboardFormatName(f);
+        line += ' ';
+        line += ClipboardFormatName(f);
     }
     DriverPrint(CountClipboardFormats() ? line : "clipboard empty");
     return "";

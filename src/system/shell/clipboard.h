@@ -19,6 +19,8 @@
 
 #include "system/core/wintypes.h"
 
+enum : UINT { CF_TEXT = 1, CF_BITMAP = 2, CF_PALETTE = 9, CF_DIB = 8 };
+
 // Opens the clipboard for owner (may be 0); FALSE if it is already open.
 BOOL OpenClipboard(HWND owner);
 // Frees everything on the clipboard; the opener becomes its owner. FALSE if it is not open.

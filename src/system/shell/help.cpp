@@ -9,9 +9,11 @@
 #include <sstream>
 #include <vector>
 
+#include "system/core/keys.h"
 #include "system/core/msgbox.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 namespace sys {

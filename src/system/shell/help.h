@@ -13,6 +13,8 @@
 
 #include "system/core/wintypes.h"
 
+enum : UINT { HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003 };
+
 // HELP_INDEX: opens the help window (or brings it to the front) at the index topic of file.
 // A relative file is looked for beside the executable, then in the installed data directory;
 // when it cannot be read the window says so. HELP_QUIT closes the window. Returns TRUE when

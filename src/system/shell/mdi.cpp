@@ -6,9 +6,11 @@
 #include <map>
 #include <string>
 
+#include "system/core/keys.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 
@@ -112,7 +114,11 @@ void UpdateWindowMenu(ClientState& s) {
     }
     for (int i = 0; i < n; ++i) {
         HWND c = s.children[std::size_t(i)];
-        std::string text = "&" + std::to_string(i + 1) + " " + TextOf(c);
+        // Built by appending: GCC's -Wrestrict misreads "&" + std::string when it is inlined.
+        std::string text(1, '&');
+        text += std::to_string(i + 1);
+        text += ' ';
+        text += TextOf(c);
         UINT flags = MF_STRING | (c == s.active ? UINT(MF_CHECKED) : 0u);
         AppendMenu(s.windowMenu, flags, s.idFirstChild + UINT(i), text.c_str());
     }

@@ -33,6 +33,8 @@
 #include <vector>
 
 #include "system/core/wintypes.h"
+#include "system/window/messages.h"
+#include "system/window/styles.h"
 
 namespace sys {
 // The class name of MDI client windows.

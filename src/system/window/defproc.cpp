@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "system/core/keys.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/window/window.h"

@@ -5,6 +5,7 @@
 
 #include "system/controls/controls.h"
 #include "system/core/screen.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
 #include "system/window/winlayer.h"

@@ -7,6 +7,7 @@
 #include "system/gdi/cursor.h"
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
 #include "system/window/winlayer.h"

@@ -4,6 +4,7 @@
 // everything else.
 #include <algorithm>
 
+#include "system/core/keys.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
 

@@ -531,7 +531,7 @@ BOOL EnumChildWindows(HWND parent, BOOL (*fn)(HWND, LPARAM), LPARAM data) {
 
 namespace {
 
-std::intptr_t* ExtraSlot(Window* w, int index, std::size_t bytes) {
+std::intptr_t* ExtraSlot(Window* w, int index, [[maybe_unused]] std::size_t bytes) {
     assert(index >= 0 && static_cast<std::size_t>(index) + bytes <= w->extra.size() &&
            "Get/SetWindowLong: the offset lies outside the class's cbWndExtra bytes");
     return reinterpret_cast<std::intptr_t*>(w->extra.data() + index);

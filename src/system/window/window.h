@@ -9,6 +9,8 @@
 #pragma once
 
 #include "system/core/wintypes.h"
+#include "system/window/messages.h"
+#include "system/window/styles.h"
 
 // ---- Classes ------------------------------------------------------------------------------
 ATOM RegisterClass(const WNDCLASS* wc);
@@ -103,6 +105,7 @@ LONG GetMessageTime();
 BOOL InSendMessage();
 
 // ---- Painting -----------------------------------------------------------------------------
+struct PAINTSTRUCT;  // gdi/gditypes.h
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 BOOL InvalidateRect(HWND hwnd, const RECT* r, BOOL erase);  // r null: the whole client area

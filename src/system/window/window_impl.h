@@ -10,6 +10,8 @@
 
 #include "system/core/region.h"
 #include "system/core/wintypes.h"
+#include "system/window/messages.h"
+#include "system/window/styles.h"
 
 namespace sys::win {
 

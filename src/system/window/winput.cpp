@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "system/core/input.h"
+#include "system/core/keys.h"
 #include "system/core/msgbox.h"
 #include "system/core/screen.h"
 #include "system/gdi/cursor.h"

@@ -10,6 +10,7 @@
 #include "system/core/screen.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 // One message a control sent its parent.

@@ -8,6 +8,7 @@
 #include "support/headless.h"
 #include "system/dialog/dialog.h"
 #include "system/driver/driver.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 

@@ -8,6 +8,7 @@
 
 #include "dialog_fixture.h"
 #include "system/controls/controls.h"
+#include "system/core/keys.h"
 #include "system/core/msgbox.h"
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"

@@ -1,6 +1,7 @@
 // The script driver: line parsing, key names, numbers, the input records commands make and
 // their delivery one per idle point, `wait`, script errors and registered commands.
 #include "system/driver/driver.h"
+#include "system/core/keys.h"
 
 #include <gtest/gtest.h>
 

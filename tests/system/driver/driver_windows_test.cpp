@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "support/headless.h"
+#include "system/core/keys.h"
 #include "system/core/png.h"
 #include "system/core/screen.h"
 #include "system/gdi/cursor.h"

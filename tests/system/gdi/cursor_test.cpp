@@ -1,5 +1,6 @@
 // Cursors from masks and built-in shapes, the shown cursor, and icons.
 #include "system/gdi/cursor.h"
+#include "system/backends/backend.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "system/core/region.h"
 #include "system/core/screen.h"
 #include "system/gdi/screendc.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 

@@ -4,6 +4,7 @@
 
 #include "support/headless.h"
 #include "system/core/input.h"
+#include "system/core/keys.h"
 #include "system/menu/menu.h"
 #include "system/window/window.h"
 

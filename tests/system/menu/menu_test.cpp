@@ -5,10 +5,12 @@
 
 #include "support/headless.h"
 #include "system/core/input.h"
+#include "system/core/keys.h"
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuinternal.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 

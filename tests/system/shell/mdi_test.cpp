@@ -6,9 +6,11 @@
 
 #include "support/headless.h"
 #include "system/core/input.h"
+#include "system/core/keys.h"
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
+#include "system/window/metrics.h"
 #include "system/window/window.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The queue and input: filtered retrieval, characters from keys, the keyboard state, mouse
 // capture, WM_SETCURSOR, double clicks, activation by a press and disabled windows.
+#include "system/core/keys.h"
 #include "winfixture.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The non-client area with the mouse: moving by the caption, sizing by the frame, the caption
 // boxes, window scroll bars; the caption colours; following the host window's size.
+#include "system/core/keys.h"
 #include "system/gdi/cursor.h"
 #include "system/window/window_impl.h"
 #include "winfixture.h"

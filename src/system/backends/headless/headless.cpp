@@ -14,7 +14,7 @@ class HeadlessBackend final : public Backend {
   public:
     void Present(const Screen&, const RECT&) override {}
     void Poll() override {}
-    bool Wait(int timeoutMs) override {
+    bool Wait([[maybe_unused]] int timeoutMs) override {
         if (HaveInput()) {
             return true;
         }

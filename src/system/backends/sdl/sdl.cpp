@@ -9,6 +9,7 @@
 
 #include "system/backends/backend.h"
 #include "system/core/input.h"
+#include "system/core/keys.h"
 #include "system/driver/driver.h"
 #include "system/sysinit.h"
 
