@@ -1,8 +1,11 @@
 #include "tarvik/compwin.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "tarvik/guards.h"
+#include "tarvik/inverse.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/resources.h"
 #include "tarvik/spectrum.h"
@@ -11,34 +14,6 @@
 namespace {
 
 constexpr COLORREF kFilterRed = RGB(255, 0, 0);
-
-// The two scratch rows of the transform, from the program's own small heap.
-class ScratchRows {
-  public:
-    explicit ScratchRows(int n) {
-        a_ = LocalAlloc(LMEM_FIXED, UINT(n * sizeof(prcomplex)));
-        if (a_ != 0) {
-            b_ = LocalAlloc(LMEM_FIXED, UINT(n * sizeof(prcomplex)));
-        }
-    }
-    ~ScratchRows() {
-        if (b_ != 0) {
-            LocalFree(b_);
-        }
-        if (a_ != 0) {
-            LocalFree(a_);
-        }
-    }
-    ScratchRows(const ScratchRows&) = delete;
-    ScratchRows& operator=(const ScratchRows&) = delete;
-    bool ok() const { return a_ != 0 && b_ != 0; }
-    prcomplex* a() const { return static_cast<prcomplex*>(LocalLock(a_)); }
-    prcomplex* b() const { return static_cast<prcomplex*>(LocalLock(b_)); }
-
-  private:
-    HLOCAL a_ = 0;
-    HLOCAL b_ = 0;
-};
 
 TMainWindow* Frame(TWindowsObject* parent) {
     return dynamic_cast<TMainWindow*>(parent);
@@ -64,6 +39,7 @@ TComplexWindow::TComplexWindow(TWindowsObject* parent, const char* name, HGLOBAL
 }
 
 TComplexWindow::~TComplexWindow() {
+    FreeMarksSurface();
     if (hComplex != 0) {
         GlobalFree(hComplex);
     }
@@ -93,7 +69,7 @@ void TComplexWindow::GetWindowClass(WNDCLASS& wc) {
     wc.hIcon = LoadIcon(GetApplication() ? GetApplication()->hInstance : nullptr, "COMPLEX");
 }
 
-void TComplexWindow::Paint(HDC dc, PAINTSTRUCT&) {
+void TComplexWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
     if (hBits == 0) {
         return;
     }
@@ -103,7 +79,7 @@ void TComplexWindow::Paint(HDC dc, PAINTSTRUCT&) {
     // over: the box below runs a message loop, and a close handled inside it would delete
     // this object in the middle of its own paint.
     const bool close = bNeedsUpdate && !UpdateBitmap();
-    const bool drawn = DrawAmplitudeImage(dc);
+    const bool drawn = DrawAmplitudeImage(dc, ps);
     if (close) {
         PostMessage(HWindow, WM_CLOSE, 0, 0);
     }
@@ -114,11 +90,16 @@ void TComplexWindow::Paint(HDC dc, PAINTSTRUCT&) {
 
 // Draws the amplitude image and, while a filter dialog is open, the filter area; false after
 // a box when the image cannot be locked.
-bool TComplexWindow::DrawAmplitudeImage(HDC dc) {
+bool TComplexWindow::DrawAmplitudeImage(HDC dc, const PAINTSTRUCT& ps) {
     if (!LockBMP()) {
         MessageBox(HWindow, "TComplexWindow::Paint LockBitmap failed", kErrorCaption,
                    MB_ICONEXCLAMATION);
         return false;
+    }
+    if (nZoom != 0) {
+        PaintZoomed(dc, ps);  // the filter area and the marks come with it
+        UnlockBMP();
+        return true;
     }
     const short w = Side();
     const short h = short(bmpInfo->bmiHeader.biHeight);
@@ -174,10 +155,67 @@ void TComplexWindow::PaintFilterArea(HDC dc) {
     }
 }
 
+// At zooms other than 1 the filter area is the set of samples the filter touches, by the
+// filter's own distance rule (kind 404 shaded as 400, 405 as 401), and the marks are the
+// sample mask: both in picture coordinates, drawn at the zoomed size.
+const BYTE* TComplexWindow::ZoomOverlay() {
+    const int w = Side();
+    const int h = int(bmpInfo->bmiHeader.biHeight);
+    const bool area =
+        bShowFilter && nFilterType >= tarvik::kLowpass && nFilterType <= tarvik::kButterworthHigh;
+    if (!area && marks.empty()) {
+        return nullptr;
+    }
+    if (!area) {
+        return marks.data();
+    }
+    try {
+        overlay.assign(std::size_t(w) * std::size_t(h), 0);
+    } catch (const std::bad_alloc&) {
+        return marks.empty() ? nullptr : marks.data();
+    }
+    int kind = nFilterType;
+    if (kind == tarvik::kButterworthLow) {
+        kind = tarvik::kLowpass;
+    } else if (kind == tarvik::kButterworthHigh) {
+        kind = tarvik::kHighpass;
+    }
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = overlay.data() + std::size_t(y) * std::size_t(w);
+        const BYTE* marked = marks.empty() ? nullptr : marks.data() + std::size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            row[x] = BYTE(tarvik::IdealRemoves(kind, tarvik::CentreDistance(x, y, w, h), nRadius1,
+                                               nRadius2) ||
+                          (marked != nullptr && marked[x] != 0));
+        }
+    }
+    return overlay.data();
+}
+
+void TComplexWindow::ZoomChanged() {
+    // Marks do not survive a change of zoom, as they do not survive a repaint at zoom 1.
+    marks.clear();
+    if (hMarksDC != nullptr) {
+        PatBlt(hMarksDC, 0, 0, Side(), int(bmpInfo->bmiHeader.biHeight), BLACKNESS);
+    }
+}
+
+void TComplexWindow::StartScroll() {
+    RECT client{};
+    GetClientRect(HWindow, &client);
+    if (!bCentered) {
+        Scroller->ScrollTo(0, 0);
+        return;
+    }
+    const long cx = tarvik::ZoomedStart(Side() / 2, nZoom);
+    const long cy = tarvik::ZoomedStart(bmpInfo->bmiHeader.biHeight / 2, nZoom);
+    Scroller->ScrollTo(std::max(0L, cx - client.right / 2), std::max(0L, cy - client.bottom / 2));
+}
+
 void TComplexWindow::WMSetCursor(TMessage& msg) {
     if (msg.LP.Lo == HTCLIENT) {
         TMainWindow* frame = Frame(Parent);
-        SetCursor(frame != nullptr ? frame->hRubberCursor : nullptr);
+        SetCursor(frame != nullptr ? frame->ZoomedRubberCursor(nZoom) : nullptr);
         msg.Result = TRUE;
         return;
     }
@@ -196,7 +234,9 @@ void TComplexWindow::SetMenuItems(UINT flag) {
             EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
         }
     }
-    for (UINT id : {CM_FILTERFREEHAND, CM_TRANSFORMIFFT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS}) {
+    for (UINT id :
+         {CM_FILTERFREEHAND, CM_TRANSFORMIFFT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS,
+          CM_VIEWZOOMIN, CM_VIEWZOOMOUT, CM_VIEWACTUALSIZE, CM_VIEWFIT, CM_FILTERFINDNOISE}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
     EnableMenuItem(menu, CM_FILEEXPORT, MF_BYCOMMAND | flag);
@@ -264,7 +304,7 @@ int TComplexWindow::FFT(HGLOBAL hBlock) {
     if (!dialog.ok()) {
         return 0;
     }
-    ScratchRows scratch(w);
+    tarvik::ScratchRows scratch(w);
     if (!scratch.ok()) {
         MessageBox(HWindow, "FFT: Out of memory", kErrorCaption, MB_ICONEXCLAMATION);
         return 0;
@@ -349,8 +389,9 @@ int TComplexWindow::ConvertComplexToBMP(HGLOBAL hBlock, HGLOBAL hBitsOut) {
                    kErrorCaption, MB_ICONEXCLAMATION);
         return 0;
     }
-    return tarvik::ConvertComplexToBMPRows(samples.as<const prcomplex>(), pixels.as<BYTE>(),
-                                           DWORD(PixelStride(w)), w, h, bCentered != 0, progress);
+    return tarvik::ConvertComplexToBMPRowsAs(samples.as<const prcomplex>(), pixels.as<BYTE>(),
+                                             DWORD(PixelStride(w)), w, h, bCentered != 0,
+                                             tarvik::nInverseResult, progress);
 }
 
 int TComplexWindow::UpdateBitmap() {
@@ -420,6 +461,15 @@ HDC TComplexWindow::MakeScratchCopy(HBITMAP* bitmap) {
         return nullptr;
     }
     SelectObject(scratch, *bitmap);
+    if (nZoom != 0) {
+        // Zoomed, the marks are kept in picture coordinates: the copy is theirs.
+        if (hMarksDC != nullptr) {
+            BitBlt(scratch, 0, 0, w, h, hMarksDC, 0, 0, SRCCOPY);
+        } else {
+            PatBlt(scratch, 0, 0, w, h, BLACKNESS);
+        }
+        return scratch;
+    }
     BitBlt(scratch, 0, 0, w, h, screen, 0, 0, SRCCOPY);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -481,6 +531,7 @@ void TComplexWindow::PrepareToExecuteFilter() {
         DeleteObject(scratchBitmap);
     });
     bShowFilter = 0;
+    ZoomChanged();  // the repaint wipes the marks at every zoom
     InvalidateRect(HWindow, nullptr, FALSE);
     TMainWindow* frame = Frame(Parent);
     if (frame == nullptr) {

@@ -3,6 +3,9 @@
 // freehand rubber, and runs the transforms and filters on its picture.
 #pragma once
 
+#include <vector>
+
+#include "tarvik/denoise.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
@@ -80,14 +83,48 @@ class TComplexWindow : public TGenericPicWindow {
     // The freehand rubber: marks painted straight onto the screen while the left button is
     // down; the right button wipes them.
     void DrawFreehand(TMessage& msg);
+    // One mark of the rubber's size and shape at picture position (x, y): at zoom 1 on screen,
+    // a display context of the window holding the red pen and brush and drawing in picture
+    // coordinates, else on the marks surface; with mirror, also at its twin.
+    void DrawMark(HDC screen, long x, long y, bool mirror);
     void WMLButtonDown(TMessage& msg);
     void WMMouseMove(TMessage& msg);
     void WMLButtonUp(TMessage& msg);
     void WMRButtonDown(TMessage& msg);
 
+    // Marks at zooms other than 1: painted in picture coordinates into hMarksDC (a bitmap of
+    // the picture's size, black where unmarked) by the same figures the screen would get at
+    // zoom 1, and kept as one byte a sample (top-down) in marks for painting. Empty when none.
+    std::vector<BYTE> marks;
+    HDC hMarksDC = nullptr;
+    HBITMAP hMarksBitmap = nullptr;
+    HBITMAP hOldMarksBitmap = nullptr;
+    // Wipes the marks (screen and sample mask) and repaints.
+    void WipeMarks();
+
+    // Filter Find periodic noise: a mark at every peak of periodic noise and at its twin, as
+    // the rubber paints them; a box when there is none.
+    void FindPeriodicNoise();
+
     DECLARE_RESPONSE_TABLE(TComplexWindow);
 
+  protected:
+    tarvik::ZoomReduce Reduction() const override { return tarvik::ZoomReduce::Maximum; }
+    const BYTE* ZoomOverlay() override;
+    void ZoomChanged() override;
+    // A centred spectrum larger than its window opens with its zero frequency in view.
+    void StartScroll() override;
+
   private:
+    // The search of FindPeriodicNoise; 0 after a box or Cancel.
+    int SearchPeriodicNoise(tarvik::NoisePeaks* peaks);
+    std::vector<BYTE> overlay;  // what ZoomOverlay hands out: the marks and the filter area
+    bool MakeMarksSurface();
+    void FreeMarksSurface();
+    // Copies the marks of the box (picture coordinates) from hMarksDC into marks.
+    void TakeMarks(long left, long top, long right, long bottom);
+    // At a zoom other than 1: the marks of the box into the mask and, zoomed, onto the screen.
+    void ShowMarks(const tarvik::MarkRect& box);
     void ProbeFilterColor();
     void FinishFilterDialog(int result);
     // Picture coordinates of client position (x, y): the view may be scrolled.
@@ -99,7 +136,7 @@ class TComplexWindow : public TGenericPicWindow {
     bool CopyPictureForFilter(tarvik::PictureParts* parts);
     void FilterGiveUp(const char* text);
     bool RunFilterRows(HDC scratch, HDC screen);
-    bool DrawAmplitudeImage(HDC dc);
+    bool DrawAmplitudeImage(HDC dc, const PAINTSTRUCT& ps);
     void PaintFilterArea(HDC dc);
     short Side() const { return short(bmpInfo->bmiHeader.biWidth); }
 };

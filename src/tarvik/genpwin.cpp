@@ -1,9 +1,11 @@
 #include "tarvik/genpwin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "system/window/metrics.h"
 #include "tarvik/guards.h"
@@ -68,6 +70,112 @@ void TGenericPicWindow::SetCaptionFrom(const char* name, int bBitmap) {
         caption.resize(kPictureCaptionSize - 1);
     }
     Title = caption;
+    szCaption = caption;
+}
+
+void TGenericPicWindow::SetBaseCaption(const std::string& caption) {
+    szCaption = caption.substr(0, kPictureCaptionSize - 1);
+    ShowZoomInCaption();
+}
+
+void TGenericPicWindow::ShowZoomInCaption() {
+    const std::string ratio = tarvik::ZoomRatio(nZoom);
+    Title = ratio.empty() ? szCaption : szCaption + " " + ratio;
+    if (HWindow != nullptr) {
+        SetWindowText(HWindow, Title.c_str());
+    }
+}
+
+long TGenericPicWindow::ZoomedWidth() const {
+    return tarvik::ZoomedLength(bmpInfo->bmiHeader.biWidth, nZoom);
+}
+
+long TGenericPicWindow::ZoomedHeight() const {
+    return tarvik::ZoomedLength(bmpInfo->bmiHeader.biHeight, nZoom);
+}
+
+POINT TGenericPicWindow::ClientToPicture(POINT p) const {
+    const long x = p.x + (Scroller != nullptr ? Scroller->XPos : 0);
+    const long y = p.y + (Scroller != nullptr ? Scroller->YPos : 0);
+    auto sample = [&](long v) {
+        // Floor division, so that points left of or above the picture stay negative.
+        return v >= 0 ? tarvik::SampleAt(v, nZoom) : -tarvik::SampleAt(-v - 1, nZoom) - 1;
+    };
+    return POINT{int(sample(x)), int(sample(y))};
+}
+
+void TGenericPicWindow::SetZoom(int zoom, POINT anchor) {
+    zoom = std::clamp(zoom, tarvik::kMinZoom, tarvik::kMaxZoom);
+    if (zoom == nZoom) {
+        return;
+    }
+    // The picture point under the anchor, in samples, with the fraction.
+    auto scale = [](int z) { return z >= 0 ? double(1L << z) : 1.0 / double(1L << -z); };
+    const double px = (anchor.x + (Scroller != nullptr ? Scroller->XPos : 0)) / scale(nZoom);
+    const double py = (anchor.y + (Scroller != nullptr ? Scroller->YPos : 0)) / scale(nZoom);
+    nZoom = zoom;
+    ShowZoomInCaption();
+    if (Scroller != nullptr) {
+        Scroller->SetRange(ZoomedWidth() - Attr.W, ZoomedHeight() - Attr.H);
+        Scroller->ScrollTo(long(px * scale(nZoom)) - anchor.x, long(py * scale(nZoom)) - anchor.y);
+    }
+    ZoomChanged();
+    if (HWindow != nullptr) {
+        InvalidateRect(HWindow, nullptr, TRUE);
+    }
+}
+
+void TGenericPicWindow::ZoomBy(int steps) {
+    RECT client{};
+    if (HWindow != nullptr) {
+        GetClientRect(HWindow, &client);
+    }
+    SetZoom(nZoom + steps, POINT{client.right / 2, client.bottom / 2});
+}
+
+void TGenericPicWindow::ZoomToFit() {
+    RECT client{};
+    if (HWindow != nullptr) {
+        GetClientRect(HWindow, &client);
+    }
+    SetZoom(tarvik::FitZoom(bmpInfo->bmiHeader.biWidth, bmpInfo->bmiHeader.biHeight, client.right,
+                            client.bottom),
+            POINT{0, 0});
+    if (Scroller != nullptr) {
+        Scroller->ScrollTo(0, 0);
+    }
+}
+
+void TGenericPicWindow::PaintZoomed(HDC dc, const PAINTSTRUCT& ps) {
+    RECT area{0, 0, int(ZoomedWidth()), int(ZoomedHeight())};
+    if (!IntersectRect(&area, &area, &ps.rcPaint)) {
+        return;
+    }
+    const int cw = area.right - area.left;
+    const int ch = area.bottom - area.top;
+    std::vector<BYTE> rows;
+    try {
+        rows.resize(std::size_t(tarvik::Rgb24Stride(cw)) * std::size_t(ch));
+    } catch (const std::bad_alloc&) {
+        MessageBox(HWindow, "TGenericPicWindow::Paint Not enough memory for the zoomed view",
+                   kErrorCaption, MB_ICONEXCLAMATION);
+        return;
+    }
+    tarvik::ZoomSource src;
+    src.pixels = hpPixel;
+    src.w = int(bmpInfo->bmiHeader.biWidth);
+    src.h = int(bmpInfo->bmiHeader.biHeight);
+    src.stride = DWORD(PixelStride(short(src.w)));
+    src.colours = bmpInfo->bmiColors;
+    src.overlay = ZoomOverlay();
+    tarvik::RenderZoomed(src, nZoom, Reduction(), area.left, area.top, cw, ch, rows.data());
+    BITMAPINFO info = *bmpInfo;
+    info.bmiHeader.biWidth = cw;
+    info.bmiHeader.biHeight = ch;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biSizeImage = DWORD(rows.size());
+    SetDIBitsToDevice(dc, area.left, area.top, DWORD(cw), DWORD(ch), 0, 0, 0, UINT(ch), rows.data(),
+                      &info, DIB_RGB_COLORS);
 }
 
 void TGenericPicWindow::FitToFrame() {
@@ -95,7 +203,7 @@ HMENU TGenericPicWindow::FrameMenu() const {
     return Parent != nullptr && Parent->HWindow != nullptr ? GetMenu(Parent->HWindow) : nullptr;
 }
 
-void TGenericPicWindow::Paint(HDC dc, PAINTSTRUCT&) {
+void TGenericPicWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
     if (hBits == 0 || IsIconic(HWindow)) {
         return;
     }
@@ -103,8 +211,12 @@ void TGenericPicWindow::Paint(HDC dc, PAINTSTRUCT&) {
     SetMapMode(dc, MM_TEXT);
     if (LockBMP()) {
         const LONG h = bmpInfo->bmiHeader.biHeight;
-        SetDIBitsToDevice(dc, 0, 0, DWORD(bmpInfo->bmiHeader.biWidth), DWORD(h), 0, 0, 0, UINT(h),
-                          hpPixel, bmpInfo, DIB_RGB_COLORS);
+        if (nZoom != 0) {
+            PaintZoomed(dc, ps);
+        } else {
+            SetDIBitsToDevice(dc, 0, 0, DWORD(bmpInfo->bmiHeader.biWidth), DWORD(h), 0, 0, 0,
+                              UINT(h), hpPixel, bmpInfo, DIB_RGB_COLORS);
+        }
         UnlockBMP();
     } else {
         MessageBox(HWindow, "TGenericPicWindow::Paint hpPixel==NULL", kErrorCaption,
@@ -113,10 +225,13 @@ void TGenericPicWindow::Paint(HDC dc, PAINTSTRUCT&) {
 }
 
 void TGenericPicWindow::AdjustScroller() {
-    Scroller->SetRange(long(bmpInfo->bmiHeader.biWidth) - Attr.W,
-                       long(bmpInfo->bmiHeader.biHeight) - Attr.H);
-    Scroller->ScrollTo(0, 0);
+    Scroller->SetRange(ZoomedWidth() - Attr.W, ZoomedHeight() - Attr.H);
+    StartScroll();
     InvalidateRect(HWindow, nullptr, TRUE);
+}
+
+void TGenericPicWindow::StartScroll() {
+    Scroller->ScrollTo(0, 0);
 }
 
 void TGenericPicWindow::WMSize(TMessage& msg) {

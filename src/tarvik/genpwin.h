@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "owl/owl.h"
 #include "system/system.h"
+#include "tarvik/zoom.h"
 
 class TProgressDialog;
 
@@ -47,9 +49,32 @@ class TGenericPicWindow : public TWindow {
     // Puts the picture on the clipboard.
     virtual void EditCopy();
 
+    // Zoom (see zoom.h): the exponent, 0 at actual size. SetZoom keeps the picture point
+    // under the client point anchor where it is; ZoomBy steps around the client area's
+    // centre; ZoomToFit makes the whole picture fit the client area.
+    int nZoom = 0;
+    void SetZoom(int zoom, POINT anchor);
+    void ZoomBy(int steps);
+    void ZoomToFit();
+    long ZoomedWidth() const;
+    long ZoomedHeight() const;
+    // The picture coordinates of client point p at the present zoom and scroll position (not
+    // necessarily inside the picture; left of or above it negative).
+    POINT ClientToPicture(POINT p) const;
+
     DECLARE_RESPONSE_TABLE(TGenericPicWindow);
 
   protected:
+    // How a zoomed-out view reduces a block of samples to one pixel.
+    virtual tarvik::ZoomReduce Reduction() const { return tarvik::ZoomReduce::Average; }
+    // Samples shown in red at zooms other than 1 (w x h bytes, top-down), or null.
+    virtual const BYTE* ZoomOverlay() { return nullptr; }
+    // Called after the zoom has changed (the window is repainted afterwards).
+    virtual void ZoomChanged() {}
+    // Where AdjustScroller puts the view: the top-left corner.
+    virtual void StartScroll();
+    // Draws the zoomed picture (locked in hpPixel) where ps asks for it.
+    void PaintZoomed(HDC dc, const PAINTSTRUCT& ps);
     // Copies bytes from block hSrc to block hDst; when either cannot be locked, shows
     // lockFailure (caption "Tarvik - Error") and copies nothing. Both end unlocked.
     void CopyBlock(HGLOBAL hSrc, HGLOBAL hDst, std::size_t bytes, const char* lockFailure);
@@ -57,9 +82,14 @@ class TGenericPicWindow : public TWindow {
     HPALETTE FramePalette() const;
     // The frame's menu, whose items follow the active child.
     HMENU FrameMenu() const;
+    // The caption at zoom 1, and a new one in its place (the zoom ratio still follows it).
+    const std::string& BaseCaption() const { return szCaption; }
+    void SetBaseCaption(const std::string& caption);
 
   private:
     HGLOBAL MakeClipboardCopy();
     void SetCaptionFrom(const char* name, int bBitmap);
+    void ShowZoomInCaption();
+    std::string szCaption;  // the caption at zoom 1
     void FitToFrame();
 };

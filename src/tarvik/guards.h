@@ -114,6 +114,34 @@ class AtScopeEnd {
     Release release_;
 };
 
+// The two scratch rows of the transform, from the program's own small heap.
+class ScratchRows {
+  public:
+    explicit ScratchRows(int n) {
+        a_ = LocalAlloc(LMEM_FIXED, UINT(n * sizeof(prcomplex)));
+        if (a_ != 0) {
+            b_ = LocalAlloc(LMEM_FIXED, UINT(n * sizeof(prcomplex)));
+        }
+    }
+    ~ScratchRows() {
+        if (b_ != 0) {
+            LocalFree(b_);
+        }
+        if (a_ != 0) {
+            LocalFree(a_);
+        }
+    }
+    ScratchRows(const ScratchRows&) = delete;
+    ScratchRows& operator=(const ScratchRows&) = delete;
+    bool ok() const { return a_ != 0 && b_ != 0; }
+    prcomplex* a() const { return static_cast<prcomplex*>(LocalLock(a_)); }
+    prcomplex* b() const { return static_cast<prcomplex*>(LocalLock(b_)); }
+
+  private:
+    HLOCAL a_ = 0;
+    HLOCAL b_ = 0;
+};
+
 // The copied blocks and header of a picture being made. Whatever it still holds is freed at the
 // end of the scope; Release() hands all of it over to the window that now owns it.
 class PictureParts {

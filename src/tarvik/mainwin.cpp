@@ -1,5 +1,6 @@
 #include "tarvik/mainwin.h"
 
+#include <algorithm>
 #include <new>
 
 #include "system/core/keys.h"
@@ -13,15 +14,19 @@
 
 short bCircleRubber = 1;
 short bShiftCenter = 1;
+short bMirrorMarks = 0;
 
 namespace {
 
 // The commands that apply to an active child, grayed while there is none.
 constexpr UINT kChildCommands[] = {
-    CM_TRANSFORMFFT,     CM_TRANSFORMIFFT,  CM_TRANSFORMINVERT, CM_FILTERLOWPASS,
-    CM_FILTERHIGHPASS,   CM_FILTERBANDPASS, CM_FILTERBANDSTOP,  CM_FILTERBWLOWPASS,
-    CM_FILTERBWHIGHPASS, CM_FILTERFREEHAND, CM_EDITCOPY,        CM_EDITCUT,
-    CM_FILESAVEAS,       CM_FILEEXPORT,     CM_TRANSFORMPADDED,
+    CM_TRANSFORMFFT,         CM_TRANSFORMIFFT,   CM_TRANSFORMINVERT,
+    CM_FILTERLOWPASS,        CM_FILTERHIGHPASS,  CM_FILTERBANDPASS,
+    CM_FILTERBANDSTOP,       CM_FILTERBWLOWPASS, CM_FILTERBWHIGHPASS,
+    CM_FILTERFREEHAND,       CM_EDITCOPY,        CM_EDITCUT,
+    CM_FILESAVEAS,           CM_VIEWZOOMIN,      CM_VIEWZOOMOUT,
+    CM_VIEWACTUALSIZE,       CM_VIEWFIT,         CM_FILTERFINDNOISE,
+    CM_TRANSFORMREMOVENOISE, CM_FILEEXPORT,      CM_TRANSFORMPADDED,
 };
 
 constexpr int kPaletteEntries = 256;
@@ -76,6 +81,9 @@ TMainWindow::~TMainWindow() {
     }
     if (hRubberCursor != nullptr) {
         DestroyCursor(hRubberCursor);
+    }
+    if (hZoomedRubberCursor != nullptr) {
+        DestroyCursor(hZoomedRubberCursor);
     }
     if (hByteToComplexTable != 0) {
         GlobalFree(hByteToComplexTable);
@@ -165,8 +173,7 @@ void TMainWindow::SetRubberSize(int size) {
     ChangeRubber();
 }
 
-void TMainWindow::DrawRubberMask(HBRUSH background, HBRUSH shape, BYTE* mask) {
-    const int s = nRubberSize;
+void TMainWindow::DrawRubberMask(HBRUSH background, HBRUSH shape, BYTE* mask, int s) {
     SelectObject(hCursorDC, background);
     PatBlt(hCursorDC, 0, 0, nCursorWidth, nCursorHeight, PATCOPY);
     SelectObject(hCursorDC, shape);
@@ -190,8 +197,8 @@ void TMainWindow::ChangeRubber() {
         hCursorBitmap == nullptr) {
         return;
     }
-    DrawRubberMask(hWhiteBrush, hBlackBrush, lpAndMask);
-    DrawRubberMask(hBlackBrush, hWhiteBrush, lpXorMask);
+    DrawRubberMask(hWhiteBrush, hBlackBrush, lpAndMask, nRubberSize);
+    DrawRubberMask(hBlackBrush, hWhiteBrush, lpXorMask, nRubberSize);
     hRubberCursor = CreateCursor(owl::AppInstance(), nRubberSize / 2, nRubberSize / 2, nCursorWidth,
                                  nCursorHeight, lpAndMask, lpXorMask);
 }
@@ -339,6 +346,24 @@ void TMainWindow::CMFilterOptions(TMessage&) {
     GetApplication()->ExecDialog(options);
 }
 
+void TMainWindow::CMFilterFindNoise(TMessage&) {
+    if (CheckForHelp(CM_FILTERFINDNOISE)) {
+        return;
+    }
+    if (TComplexWindow* spectrum = ActiveComplex()) {
+        spectrum->FindPeriodicNoise();
+    }
+}
+
+void TMainWindow::CMTransformRemoveNoise(TMessage&) {
+    if (CheckForHelp(CM_TRANSFORMREMOVENOISE)) {
+        return;
+    }
+    if (TPictureWindow* picture = ActivePicture()) {
+        picture->RemovePeriodicNoise();
+    }
+}
+
 void TMainWindow::CMTransformInvert(TMessage&) {
     if (CheckForHelp(CM_TRANSFORMINVERT)) {
         return;
@@ -347,6 +372,73 @@ void TMainWindow::CMTransformInvert(TMessage&) {
         tarvik::WaitCursor wait(hWaitCursor);
         picture->Invert();
     }
+}
+
+TGenericPicWindow* TMainWindow::ActivePictureWindow() const {
+    return dynamic_cast<TGenericPicWindow*>(ActiveChild);
+}
+
+void TMainWindow::CMViewZoomIn(TMessage&) {
+    if (CheckForHelp(CM_VIEWZOOMIN)) {
+        return;
+    }
+    if (TGenericPicWindow* window = ActivePictureWindow()) {
+        window->ZoomBy(1);
+    }
+}
+
+void TMainWindow::CMViewZoomOut(TMessage&) {
+    if (CheckForHelp(CM_VIEWZOOMOUT)) {
+        return;
+    }
+    if (TGenericPicWindow* window = ActivePictureWindow()) {
+        window->ZoomBy(-1);
+    }
+}
+
+void TMainWindow::CMViewActualSize(TMessage&) {
+    if (CheckForHelp(CM_VIEWACTUALSIZE)) {
+        return;
+    }
+    if (TGenericPicWindow* window = ActivePictureWindow()) {
+        window->ZoomBy(-window->nZoom);
+    }
+}
+
+void TMainWindow::CMViewFit(TMessage&) {
+    if (CheckForHelp(CM_VIEWFIT)) {
+        return;
+    }
+    if (TGenericPicWindow* window = ActivePictureWindow()) {
+        window->ZoomToFit();
+    }
+}
+
+HCURSOR TMainWindow::ZoomedRubberCursor(int zoom) {
+    if (zoom == 0) {
+        return hRubberCursor;
+    }
+    const long zoomed = zoom > 0 ? long(nRubberSize) << zoom : long(nRubberSize) >> -zoom;
+    const int pixels = int(std::clamp<long>(zoomed, 1, nCursorWidth));
+    if (hZoomedRubberCursor != nullptr && pixels == nZoomedRubberPixels &&
+        bCircleRubber == bZoomedRubberCircle) {
+        return hZoomedRubberCursor;
+    }
+    if (hZoomedRubberCursor != nullptr) {
+        DestroyCursor(hZoomedRubberCursor);
+        hZoomedRubberCursor = nullptr;
+    }
+    if (lpAndMask == nullptr || lpXorMask == nullptr || hCursorDC == nullptr ||
+        hCursorBitmap == nullptr) {
+        return nullptr;
+    }
+    DrawRubberMask(hWhiteBrush, hBlackBrush, lpAndMask, pixels);
+    DrawRubberMask(hBlackBrush, hWhiteBrush, lpXorMask, pixels);
+    hZoomedRubberCursor = CreateCursor(owl::AppInstance(), pixels / 2, pixels / 2, nCursorWidth,
+                                       nCursorHeight, lpAndMask, lpXorMask);
+    nZoomedRubberPixels = pixels;
+    bZoomedRubberCircle = bCircleRubber;
+    return hZoomedRubberCursor;
 }
 
 void TMainWindow::CMHelpIndex(TMessage&) {
@@ -363,31 +455,36 @@ void TMainWindow::CMHelpAbout(TMessage&) {
     GetApplication()->ExecDialog(about);
 }
 
-DEFINE_RESPONSE_TABLE(TMainWindow, TMDIFrame,
-                      owl::Respond<&TMainWindow::WMQueryNewPalette>(WM_QUERYNEWPALETTE),
-                      owl::Respond<&TMainWindow::WMIdle>(WM_ENTERIDLE),
-                      owl::Respond<&TMainWindow::WMDrawClipboard>(WM_DRAWCLIPBOARD),
-                      owl::Respond<&TMainWindow::WMChangeCBChain>(WM_CHANGECBCHAIN),
-                      owl::Respond<&TMainWindow::WMDestroy>(WM_DESTROY),
-                      owl::Respond<&TMainWindow::CMFileOpen>(CM_FIRST + CM_FILEOPEN),
-                      owl::Respond<&TMainWindow::CMFileSaveAs>(CM_FIRST + CM_FILESAVEAS),
-                      owl::Respond<&TMainWindow::CMEditCut>(CM_FIRST + CM_EDITCUT),
-                      owl::Respond<&TMainWindow::CMEditCopy>(CM_FIRST + CM_EDITCOPY),
-                      owl::Respond<&TMainWindow::CMEditPaste>(CM_FIRST + CM_EDITPASTE),
-                      owl::Respond<&TMainWindow::CMTransformFFT>(CM_FIRST + CM_TRANSFORMFFT),
-                      owl::Respond<&TMainWindow::CMTransformIFFT>(CM_FIRST + CM_TRANSFORMIFFT),
-                      owl::Respond<&TMainWindow::CMTransformInvert>(CM_FIRST + CM_TRANSFORMINVERT),
-                      owl::Respond<&TMainWindow::CMFilterLowpass>(CM_FIRST + CM_FILTERLOWPASS),
-                      owl::Respond<&TMainWindow::CMFilterHighpass>(CM_FIRST + CM_FILTERHIGHPASS),
-                      owl::Respond<&TMainWindow::CMFilterBandpass>(CM_FIRST + CM_FILTERBANDPASS),
-                      owl::Respond<&TMainWindow::CMFilterBandstop>(CM_FIRST + CM_FILTERBANDSTOP),
-                      owl::Respond<&TMainWindow::CMFilterBWLowpass>(CM_FIRST + CM_FILTERBWLOWPASS),
-                      owl::Respond<&TMainWindow::CMFilterBWHighpass>(CM_FIRST +
-                                                                     CM_FILTERBWHIGHPASS),
-                      owl::Respond<&TMainWindow::CMFilterFreehand>(CM_FIRST + CM_FILTERFREEHAND),
-                      owl::Respond<&TMainWindow::CMFilterOptions>(CM_FIRST + CM_FILTEROPTIONS),
-                      owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
-                      owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT),
-                      owl::Respond<&TMainWindow::CMFileImport>(CM_FIRST + CM_FILEIMPORT),
-                      owl::Respond<&TMainWindow::CMFileExport>(CM_FIRST + CM_FILEEXPORT),
-                      owl::Respond<&TMainWindow::CMTransformPadded>(CM_FIRST + CM_TRANSFORMPADDED))
+DEFINE_RESPONSE_TABLE(
+    TMainWindow, TMDIFrame, owl::Respond<&TMainWindow::WMQueryNewPalette>(WM_QUERYNEWPALETTE),
+    owl::Respond<&TMainWindow::WMIdle>(WM_ENTERIDLE),
+    owl::Respond<&TMainWindow::WMDrawClipboard>(WM_DRAWCLIPBOARD),
+    owl::Respond<&TMainWindow::WMChangeCBChain>(WM_CHANGECBCHAIN),
+    owl::Respond<&TMainWindow::WMDestroy>(WM_DESTROY),
+    owl::Respond<&TMainWindow::CMFileOpen>(CM_FIRST + CM_FILEOPEN),
+    owl::Respond<&TMainWindow::CMFileSaveAs>(CM_FIRST + CM_FILESAVEAS),
+    owl::Respond<&TMainWindow::CMEditCut>(CM_FIRST + CM_EDITCUT),
+    owl::Respond<&TMainWindow::CMEditCopy>(CM_FIRST + CM_EDITCOPY),
+    owl::Respond<&TMainWindow::CMEditPaste>(CM_FIRST + CM_EDITPASTE),
+    owl::Respond<&TMainWindow::CMTransformFFT>(CM_FIRST + CM_TRANSFORMFFT),
+    owl::Respond<&TMainWindow::CMTransformIFFT>(CM_FIRST + CM_TRANSFORMIFFT),
+    owl::Respond<&TMainWindow::CMTransformInvert>(CM_FIRST + CM_TRANSFORMINVERT),
+    owl::Respond<&TMainWindow::CMFilterLowpass>(CM_FIRST + CM_FILTERLOWPASS),
+    owl::Respond<&TMainWindow::CMFilterHighpass>(CM_FIRST + CM_FILTERHIGHPASS),
+    owl::Respond<&TMainWindow::CMFilterBandpass>(CM_FIRST + CM_FILTERBANDPASS),
+    owl::Respond<&TMainWindow::CMFilterBandstop>(CM_FIRST + CM_FILTERBANDSTOP),
+    owl::Respond<&TMainWindow::CMFilterBWLowpass>(CM_FIRST + CM_FILTERBWLOWPASS),
+    owl::Respond<&TMainWindow::CMFilterBWHighpass>(CM_FIRST + CM_FILTERBWHIGHPASS),
+    owl::Respond<&TMainWindow::CMFilterFreehand>(CM_FIRST + CM_FILTERFREEHAND),
+    owl::Respond<&TMainWindow::CMFilterOptions>(CM_FIRST + CM_FILTEROPTIONS),
+    owl::Respond<&TMainWindow::CMFilterFindNoise>(CM_FIRST + CM_FILTERFINDNOISE),
+    owl::Respond<&TMainWindow::CMTransformRemoveNoise>(CM_FIRST + CM_TRANSFORMREMOVENOISE),
+    owl::Respond<&TMainWindow::CMViewZoomIn>(CM_FIRST + CM_VIEWZOOMIN),
+    owl::Respond<&TMainWindow::CMViewZoomOut>(CM_FIRST + CM_VIEWZOOMOUT),
+    owl::Respond<&TMainWindow::CMViewActualSize>(CM_FIRST + CM_VIEWACTUALSIZE),
+    owl::Respond<&TMainWindow::CMViewFit>(CM_FIRST + CM_VIEWFIT),
+    owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
+    owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT),
+    owl::Respond<&TMainWindow::CMFileImport>(CM_FIRST + CM_FILEIMPORT),
+    owl::Respond<&TMainWindow::CMFileExport>(CM_FIRST + CM_FILEEXPORT),
+    owl::Respond<&TMainWindow::CMTransformPadded>(CM_FIRST + CM_TRANSFORMPADDED))

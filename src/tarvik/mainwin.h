@@ -13,6 +13,7 @@
 #include "tarvik/bmpcodec.h"
 
 class TComplexWindow;
+class TGenericPicWindow;
 class TPictureWindow;
 
 // Room for a path chosen in the file dialogs (the dialogs' name field takes fewer characters).
@@ -75,6 +76,9 @@ class TMainWindow : public TMDIFrame {
     // Rebuilds hRubberCursor from nRubberSize and the rubber's shape. Without the mask blocks
     // it builds nothing (and keeps no cursor).
     void ChangeRubber();
+    // The rubber cursor drawn at the size a rubber of nRubberSize samples has at zoom (see
+    // zoom.h), at most the system cursor's size; hRubberCursor at zoom 0.
+    HCURSOR ZoomedRubberCursor(int zoom);
 
     // File Open's work: reads the BMP file at path into a new picture window. 1 when the
     // picture went to a window, 0 after a box.
@@ -129,21 +133,32 @@ class TMainWindow : public TMDIFrame {
     void CMFilterBWHighpass(TMessage& msg);
     void CMFilterFreehand(TMessage& msg);
     void CMFilterOptions(TMessage& msg);
+    void CMViewZoomIn(TMessage& msg);
+    void CMViewZoomOut(TMessage& msg);
+    void CMViewActualSize(TMessage& msg);
+    void CMViewFit(TMessage& msg);
+    // Periodic noise: marks on the active spectrum window; a denoised copy of the active picture.
+    void CMFilterFindNoise(TMessage& msg);
+    void CMTransformRemoveNoise(TMessage& msg);
     void CMHelpIndex(TMessage& msg);
     void CMHelpAbout(TMessage& msg);
 
     DECLARE_RESPONSE_TABLE(TMainWindow);
 
   private:
-    bool bInViewerChain = false;  // joined in SetupWindow, left when the window goes
+    bool bInViewerChain = false;            // joined in SetupWindow, left when the window goes
+    HCURSOR hZoomedRubberCursor = nullptr;  // the last cursor ZoomedRubberCursor built
+    int nZoomedRubberPixels = 0;
+    short bZoomedRubberCircle = 1;
 
     void BuildByteToComplexTable();
     void MakeCursorSurface();
     void AllocateMasks();
-    void DrawRubberMask(HBRUSH background, HBRUSH shape, BYTE* mask);
+    void DrawRubberMask(HBRUSH background, HBRUSH shape, BYTE* mask, int size);
     // The active child when it is a picture window (a spectrum window), else null.
     TPictureWindow* ActivePicture() const;
     TComplexWindow* ActiveComplex() const;
+    TGenericPicWindow* ActivePictureWindow() const;
     // A filter command: the help test, then the kind into the active spectrum window and the
     // start of that filter (its dialog, or the freehand filter at once).
     void RunFilter(int kind, void (TComplexWindow::*start)());
@@ -174,3 +189,6 @@ extern short bCircleRubber;
 extern short bShiftCenter;
 // 1 while FFT padded fills around the picture with its mirrored edges, 0 with its mean.
 extern short bMirrorPadding;
+// 1 while every mark of the rubber is also drawn at its twin (the point-symmetric position, see
+// MirrorMarkPixels), so a freehand filter keeps the spectrum that of a real picture; 0 at start.
+extern short bMirrorMarks;

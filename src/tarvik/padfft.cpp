@@ -2,8 +2,7 @@
 // that holds it (padding.h) and transformed as Transform FFT does. The spectrum window keeps
 // the picture's size and place in the square, and so does every spectrum filtered from it, so
 // that IFFT crops its result back to the picture: FFT padded then IFFT gives the picture back.
-#include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "tarvik/compwin.h"
 #include "tarvik/fft.h"
@@ -19,8 +18,7 @@ short bMirrorPadding = 0;
 bool TPictureWindow::CanPadForFFT() const {
     const LONG w = bmpInfo->bmiHeader.biWidth;
     const LONG h = bmpInfo->bmiHeader.biHeight;
-    const bool square = PowerOf2(w) && w == h;
-    return !square && tarvik::PlaceInSquare(int(w), int(h)).side <= kMaxFftLength;
+    return !CanTransform() && tarvik::PlaceInSquare(int(w), int(h)).side <= kMaxFftLength;
 }
 
 void TPictureWindow::PerformPaddedFFT() {
@@ -76,18 +74,13 @@ void TPictureWindow::PerformPaddedFFT() {
 
 void TComplexWindow::MarkPadded(const tarvik::PadPlace& place) {
     padPlace = place;
-    if (place.side == 0 || HWindow == nullptr) {
+    const std::string& caption = BaseCaption();
+    if (place.side == 0 || caption.empty() || caption.back() != ')') {
         return;
     }
     // The caption ends in "(WxH)": the picture's own size goes inside the parenthesis.
-    char caption[kPictureCaptionSize + 32];
-    GetWindowText(HWindow, caption, kPictureCaptionSize);
-    const std::size_t length = std::strlen(caption);
-    if (length > 0 && caption[length - 1] == ')') {
-        std::snprintf(caption + length - 1, sizeof caption - length + 1, " from %dx%d)",
-                      place.width, place.height);
-        SetWindowText(HWindow, caption);
-    }
+    SetBaseCaption(caption.substr(0, caption.size() - 1) + " from " + std::to_string(place.width) +
+                   "x" + std::to_string(place.height) + ")");
 }
 
 bool TComplexWindow::CropToPicture(BITMAPINFO* info, HGLOBAL* bits) {

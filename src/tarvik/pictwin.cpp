@@ -26,13 +26,19 @@ void TPictureWindow::WMMDIActivate(TMessage& msg) {
     SetMenuItems(msg.WParam != 0 ? MF_ENABLED : MF_GRAYED);
 }
 
+bool TPictureWindow::CanTransform() const {
+    const LONG w = bmpInfo->bmiHeader.biWidth;
+    return PowerOf2(w) && w == bmpInfo->bmiHeader.biHeight;
+}
+
 void TPictureWindow::SetMenuItems(UINT flag) {
     HMENU menu = FrameMenu();
-    const LONG w = bmpInfo->bmiHeader.biWidth;
-    if (PowerOf2(w) && w == bmpInfo->bmiHeader.biHeight) {
+    if (CanTransform()) {
         EnableMenuItem(menu, CM_TRANSFORMFFT, MF_BYCOMMAND | flag);
+        EnableMenuItem(menu, CM_TRANSFORMREMOVENOISE, MF_BYCOMMAND | flag);
     }
-    for (UINT id : {CM_TRANSFORMINVERT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS}) {
+    for (UINT id : {CM_TRANSFORMINVERT, CM_EDITCOPY, CM_EDITCUT, CM_FILESAVEAS, CM_VIEWZOOMIN,
+                    CM_VIEWZOOMOUT, CM_VIEWACTUALSIZE, CM_VIEWFIT}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
     if (CanPadForFFT()) {

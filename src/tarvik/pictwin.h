@@ -1,7 +1,8 @@
-// TPictureWindow: the MDI child showing a bitmap picture, with Transform FFT, Invert, Cut,
-// Copy and Save as.
+// TPictureWindow: the MDI child showing a bitmap picture, with Transform FFT, Invert, Remove
+// periodic noise, Cut, Copy and Save as.
 #pragma once
 
+#include "tarvik/denoise.h"
 #include "tarvik/genpwin.h"
 
 class TPictureWindow : public TGenericPicWindow {
@@ -19,8 +20,14 @@ class TPictureWindow : public TGenericPicWindow {
     void Invert();
     // Transform FFT: a new spectrum window from this picture.
     void PerformFFT();
-    // Whether Transform FFT padded takes this picture: one FFT does not take (not square, or
-    // the side not a power of two) whose padded square is one the transform takes.
+    // Whether Transform FFT (and Remove periodic noise) can take this picture: square, with a
+    // side that passes PowerOf2.
+    bool CanTransform() const;
+    // Transform Remove periodic noise: a new picture window, named after this one with
+    // " (denoised)", without the sinusoids found in the spectrum; a box when none are.
+    void RemovePeriodicNoise();
+    // Whether Transform FFT padded takes this picture: one FFT does not take whose padded
+    // square is one the transform takes.
     bool CanPadForFFT() const;
     // Transform FFT padded: the picture padded into its power-of-two square (the fill as the
     // option bMirrorPadding says), transformed in a new spectrum window that remembers where
@@ -28,4 +35,8 @@ class TPictureWindow : public TGenericPicWindow {
     void PerformPaddedFFT();
 
     DECLARE_RESPONSE_TABLE(TPictureWindow);
+
+  private:
+    // The removal into the pixel block hOut; Cancelled also after a box of its own.
+    tarvik::RemoveResult RemoveInto(HGLOBAL hOut);
 };

@@ -43,6 +43,7 @@ std::vector<MenuItemTemplate> MainMenu() {
                              Separator(), Item("Invert", CM_TRANSFORMINVERT),
                              Item("&Add Gauss-noise", CM_ADDGAUSSNOISE, MF_GRAYED),
                              Item("&Make Sinus-picture", CM_MAKESINUSPICTURE, MF_GRAYED),
+                             Separator(), Item("Remove periodic &noise", CM_TRANSFORMREMOVENOISE),
                              Separator(), Item("FFT &padded", CM_TRANSFORMPADDED)}),
         Popup("F&ilter",
               {Item("&Lowpass...", CM_FILTERLOWPASS), Item("&Highpass...", CM_FILTERHIGHPASS),
@@ -50,7 +51,12 @@ std::vector<MenuItemTemplate> MainMenu() {
                Item("&Butterworth Low...", CM_FILTERBWLOWPASS),
                Item("B&utterworth High...", CM_FILTERBWHIGHPASS),
                Item("&Freehand", CM_FILTERFREEHAND), Separator(),
-               Item("&Options...\tCtrl+O", CM_FILTEROPTIONS)}),
+               Item("&Options...\tCtrl+O", CM_FILTEROPTIONS), Separator(),
+               Item("Find periodic &noise", CM_FILTERFINDNOISE)}),
+        Popup("&View",
+              {Item("Zoom &in\tCtrl+Plus", CM_VIEWZOOMIN),
+               Item("Zoom &out\tCtrl+Minus", CM_VIEWZOOMOUT),
+               Item("&Actual size\tCtrl+0", CM_VIEWACTUALSIZE), Item("&Fit\tCtrl+9", CM_VIEWFIT)}),
         Popup("&Window",
               {Item("&Tile", kTileCommand), Item("&Cascade", kCascadeCommand),
                Item("Arrange &icons", kArrangeIconsCommand), Item("Close &all", kCloseAllCommand)}),
@@ -70,6 +76,12 @@ std::vector<ACCEL> Accelerators() {
         {0, kCtrlOCharacter, CM_FILTEROPTIONS},
         {FVIRTKEY, VK_F1, CM_HELPINDEX},
         {FVIRTKEY | FSHIFT, VK_F1, CM_HELPINDEX},
+        {FVIRTKEY | FCONTROL, VK_OEM_PLUS, CM_VIEWZOOMIN},
+        {FVIRTKEY | FCONTROL, VK_ADD, CM_VIEWZOOMIN},
+        {FVIRTKEY | FCONTROL, VK_OEM_MINUS, CM_VIEWZOOMOUT},
+        {FVIRTKEY | FCONTROL, VK_SUBTRACT, CM_VIEWZOOMOUT},
+        {FVIRTKEY | FCONTROL, '0', CM_VIEWACTUALSIZE},
+        {FVIRTKEY | FCONTROL, '9', CM_VIEWFIT},
     };
 }
 
@@ -131,13 +143,38 @@ DialogTemplate Filter2() {
     return d;
 }
 
+// The options beyond the design's, in a band below its own: Mirror marks, and how the inverse
+// transform shows values outside 0 .. 255.
+constexpr int kNoiseOptionsHeight = 62;
+std::vector<DialogItemTemplate> NoiseOptions() {
+    return {
+        sys::AutoCheckBox(IDD_OPTIONS_MIRRORMARKS, "&Mirror marks", 11, 110, 60, 12),
+        sys::GroupBox(IDD_OPTIONS_INVERSEGROUP, "Inverse result", 4, 126, 120, 42),
+        sys::RadioButton(IDD_OPTIONS_INVERSEWRAP, "&Wrap", 12, 138, 40, 12),
+        sys::RadioButton(IDD_OPTIONS_INVERSECLAMP, "&Clamp", 64, 138, 44, 12),
+        sys::RadioButton(IDD_OPTIONS_INVERSESTRETCH, "S&tretch", 12, 152, 44, 12),
+        sys::RadioButton(IDD_OPTIONS_INVERSEMIDGREY, "Mid-&grey", 64, 152, 50, 12),
+    };
+}
+
+// The fill of FFT padded, below the noise options.
+constexpr int kPaddingOptionsHeight = 34;
+std::vector<DialogItemTemplate> PaddingOptions() {
+    constexpr int top = 111 + kNoiseOptionsHeight;
+    return {
+        sys::GroupBox(IDD_PAD_GROUP, "FFT padded fill", 4, top - 2, 120, 29),
+        sys::RadioButton(IDD_PAD_MEAN, "Me&an", 11, top + 10, 40, 12),
+        sys::RadioButton(IDD_PAD_MIRROR, "Mirrored &edges", 54, top + 10, 64, 12),
+    };
+}
+
 DialogTemplate Rubber() {
     DialogTemplate d;
     d.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
     d.x = 9;
     d.y = 17;
     d.cx = 173;
-    d.cy = 143;  // 111, and room below for the fill of FFT padded
+    d.cy = 111;
     d.caption = "Tarvik Options";
     d.items = {
         sys::LText(-1, "&Rubber size:", 16, 16, 48, 8),
@@ -151,10 +188,13 @@ DialogTemplate Rubber() {
         sys::RadioButton(105, "R&ound", 72, 28, 32, 12),
         sys::RadioButton(106, "&Square", 72, 40, 36, 12),
         sys::LText(130, "", 27, 48, 16, 8),
-        sys::GroupBox(IDD_PAD_GROUP, "FFT padded fill", 4, 108, 120, 29),
-        sys::RadioButton(IDD_PAD_MEAN, "&Mean", 11, 120, 40, 12),
-        sys::RadioButton(IDD_PAD_MIRROR, "Mirrored &edges", 54, 120, 64, 12),
     };
+    const std::vector<DialogItemTemplate> noise = NoiseOptions();
+    d.items.insert(d.items.end(), noise.begin(), noise.end());
+    d.cy += kNoiseOptionsHeight;
+    const std::vector<DialogItemTemplate> padding = PaddingOptions();
+    d.items.insert(d.items.end(), padding.begin(), padding.end());
+    d.cy += kPaddingOptionsHeight;
     return d;
 }
 

@@ -30,13 +30,41 @@ enum : UINT {
     CM_FILTERBWHIGHPASS = tarvik::kButterworthHigh,
     CM_FILTERFREEHAND = tarvik::kFreehand,
     CM_FILTEROPTIONS = 420,
+    // The View popup.
+    CM_VIEWZOOMIN = 720,
+    CM_VIEWZOOMOUT = 721,
+    CM_VIEWACTUALSIZE = 722,
+    CM_VIEWFIT = 723,
+    CM_VIEWSTATUSBAR = 724,
+    CM_VIEWLIVEPREVIEW = 725,
     CM_HELPINDEX = 600,
     CM_HELPABOUT = 601,
-    // Beyond the original menu: pictures of other programs in and out, and a transform of any
-    // size.
+    // Periodic noise, after the design's own items of the Filter and Transform popups.
+    CM_FILTERFINDNOISE = 700,
+    CM_TRANSFORMREMOVENOISE = 701,
+    // Pictures of other programs in and out, after the design's File items, and a transform of
+    // any size after the Transform items.
     CM_FILEIMPORT = 760,
     CM_FILEEXPORT = 761,
     CM_TRANSFORMPADDED = 762,
+};
+
+// Ids of the options dialog's controls beyond the design's: Mirror marks and the Inverse result
+// group with one radio button per way (the order of tarvik::InverseResult).
+enum : int {
+    IDD_OPTIONS_MIRRORMARKS = 702,
+    IDD_OPTIONS_INVERSEGROUP = 703,
+    IDD_OPTIONS_INVERSEWRAP = 704,
+    IDD_OPTIONS_INVERSECLAMP = 705,
+    IDD_OPTIONS_INVERSESTRETCH = 706,
+    IDD_OPTIONS_INVERSEMIDGREY = 707,
+};
+
+// Ids of the options dialog's controls for the fill of FFT padded.
+enum : int {
+    IDD_PAD_MEAN = 770,
+    IDD_PAD_MIRROR = 771,
+    IDD_PAD_GROUP = 772,
 };
 
 // Ids of the About box's controls beyond its OK button.
@@ -47,18 +75,11 @@ enum : int {
     IDD_ABOUT_COMPLEXICON = 211,
 };
 
-// Ids of the Options dialog's controls for the fill of FFT padded.
-enum : int {
-    IDD_PAD_MEAN = 770,
-    IDD_PAD_MIRROR = 771,
-    IDD_PAD_GROUP = 772,
-};
-
 namespace tarvik {
 
 // The position of the "&Window" popup in the menu bar, counted from 0: the frame's list of
 // child windows goes there.
-constexpr int kWindowMenuPos = 4;
+constexpr int kWindowMenuPos = 5;
 // The help file, looked for beside the program.
 constexpr const char* kHelpFile = "HJELP.HLP";
 // The About box's title line.

@@ -1,5 +1,6 @@
 #include "tarvik/tarvikdb.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "system/system.h"
 #include "system/window/metrics.h"
 #include "tarvik/compwin.h"
+#include "tarvik/inverse.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/resources.h"
 
@@ -219,15 +221,20 @@ int RadiusOf(TEdit* edit) {
     return r > INT_MAX ? INT_MAX : r < INT_MIN ? INT_MIN : int(r);
 }
 
-// Below the spectrum window if the dialog fits there; else where its template put it.
+// Below the spectrum window if the dialog fits there; else where its template put it. The
+// test leaves out the caption the dialog is then moved down by, so a dialog that passes it can
+// still reach below the screen by up to a caption's height: it is moved up just enough to stay
+// whole on the screen.
 void PlaceUnder(HWND dialog, HWND window, LONG pictureHeight) {
     RECT w{}, d{};
     GetWindowRect(window, &w);
     GetWindowRect(dialog, &d);
     const int height = d.bottom - d.top;
-    if (GetSystemMetrics(SM_CYSCREEN) - w.top - pictureHeight - height - 5 > 0) {
-        MoveWindow(dialog, w.left, w.top + pictureHeight + GetSystemMetrics(SM_CYCAPTION) + 5,
-                   d.right - d.left, height, TRUE);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (screenHeight - w.top - pictureHeight - height - 5 > 0) {
+        const int top = w.top + pictureHeight + GetSystemMetrics(SM_CYCAPTION) + 5;
+        MoveWindow(dialog, w.left, std::min(top, screenHeight - height), d.right - d.left, height,
+                   TRUE);
     }
 }
 
@@ -463,8 +470,37 @@ TOptions::TOptions(TWindowsObject* parent, LPCSTR resourceName)
     new TRadioButton(this, kRoundButton, nullptr);
     new TRadioButton(this, kSquareButton, nullptr);
     new TCheckBox(this, kShiftBox, nullptr);
+    AttachNoiseOptions();
     new TRadioButton(this, IDD_PAD_MEAN, nullptr);
     new TRadioButton(this, IDD_PAD_MIRROR, nullptr);
+}
+
+// ---- Mirror marks and Inverse result ----
+
+void TOptions::AttachNoiseOptions() {
+    new TCheckBox(this, IDD_OPTIONS_MIRRORMARKS, nullptr);
+    for (int id = IDD_OPTIONS_INVERSEWRAP; id <= IDD_OPTIONS_INVERSEMIDGREY; ++id) {
+        new TRadioButton(this, id, nullptr);
+    }
+}
+
+void TOptions::ShowNoiseOptions() {
+    CheckDlgButton(HWindow, IDD_OPTIONS_MIRRORMARKS, bMirrorMarks ? 1 : 0);
+    CheckRadioButton(HWindow, IDD_OPTIONS_INVERSEWRAP, IDD_OPTIONS_INVERSEMIDGREY,
+                     IDD_OPTIONS_INVERSEWRAP + tarvik::nInverseResult);
+}
+
+bool TOptions::IsInverseButton(int id) {
+    return id >= IDD_OPTIONS_INVERSEWRAP && id <= IDD_OPTIONS_INVERSEMIDGREY;
+}
+
+void TOptions::StoreNoiseOptions() {
+    bMirrorMarks = IsDlgButtonChecked(HWindow, IDD_OPTIONS_MIRRORMARKS) ? 1 : 0;
+    for (int id = IDD_OPTIONS_INVERSEWRAP; id <= IDD_OPTIONS_INVERSEMIDGREY; ++id) {
+        if (IsDlgButtonChecked(HWindow, id)) {
+            tarvik::nInverseResult = short(id - IDD_OPTIONS_INVERSEWRAP);
+        }
+    }
 }
 
 void TOptions::WMInitDialog(TMessage& msg) {
@@ -479,6 +515,7 @@ void TOptions::WMInitDialog(TMessage& msg) {
     CheckRadioButton(HWindow, kRoundButton, kSquareButton,
                      bCircleRubber ? kRoundButton : kSquareButton);
     CheckDlgButton(HWindow, kShiftBox, bShiftCenter ? 1 : 0);
+    ShowNoiseOptions();
     CheckRadioButton(HWindow, IDD_PAD_MEAN, IDD_PAD_MIRROR,
                      bMirrorPadding ? IDD_PAD_MIRROR : IDD_PAD_MEAN);
 }
@@ -491,6 +528,10 @@ void TOptions::WMCommand(TMessage& msg) {
     }
     if (id == IDD_PAD_MEAN || id == IDD_PAD_MIRROR) {
         CheckRadioButton(HWindow, IDD_PAD_MEAN, IDD_PAD_MIRROR, id);
+        return;
+    }
+    if (IsInverseButton(id)) {
+        CheckRadioButton(HWindow, IDD_OPTIONS_INVERSEWRAP, IDD_OPTIONS_INVERSEMIDGREY, id);
         return;
     }
     TDialog::WMCommand(msg);
@@ -520,6 +561,7 @@ void TOptions::CloseWindow(int result) {
             frame->SetRubberSize(size_->GetPosition());
         }
         bShiftCenter = IsDlgButtonChecked(HWindow, kShiftBox) ? 1 : 0;
+        StoreNoiseOptions();
         bMirrorPadding = IsDlgButtonChecked(HWindow, IDD_PAD_MIRROR) ? 1 : 0;
     }
     TDialog::CloseWindow(result);

@@ -105,8 +105,8 @@ class TFilter2 : public TDialog {
     TScrollBar* bar2_;
 };
 
-// The options dialog (resource "RUBBER"): rubber size, rubber shape and "Shift to center".
-// Nothing changes until OK.
+// The options dialog (resource "RUBBER"): rubber size, rubber shape and "Shift to center", then
+// "Mirror marks" and "Inverse result". Nothing changes until OK.
 class TOptions : public TDialog {
   public:
     TOptions(TWindowsObject* parent, LPCSTR resourceName);
@@ -119,6 +119,12 @@ class TOptions : public TDialog {
     DECLARE_RESPONSE_TABLE(TOptions);
 
   private:
+    // Mirror marks (bMirrorMarks) and Inverse result (tarvik::nInverseResult).
+    void AttachNoiseOptions();
+    void ShowNoiseOptions();
+    void StoreNoiseOptions();
+    static bool IsInverseButton(int id);
+
     TScrollBar* size_;
 };
 

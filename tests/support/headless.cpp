@@ -37,6 +37,7 @@ void ClearQueues() {
 void HeadlessTest::SetUp() {
     MakeScreen(kScreenWidth, kScreenHeight);
     sys::SetBackend(sys::CreateHeadlessBackend());
+    sys::SetFrameClock(nullptr);
     ClearQueues();
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
@@ -74,6 +75,19 @@ std::vector<std::string> HeadlessTest::Lines(std::initializer_list<const char*> 
 
 std::uint32_t HeadlessTest::Pixel(int x, int y) {
     return sys::TheScreen().get(x, y);
+}
+
+void HeadlessTest::PostClickOn(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    sys::InputEvent e;
+    e.x = (r.left + r.right) / 2;
+    e.y = (r.top + r.bottom) / 2;
+    for (auto k : {sys::InputEvent::Kind::MouseMove, sys::InputEvent::Kind::ButtonDown,
+                   sys::InputEvent::Kind::ButtonUp}) {
+        e.kind = k;
+        sys::PostInput(e);
+    }
 }
 
 std::vector<sys::InputEvent> HeadlessTest::TakeAllInput() {

@@ -51,6 +51,8 @@ class HeadlessTest : public ::testing::Test {
 
     // The screen pixel at x, y as 0x00RRGGBB.
     static std::uint32_t Pixel(int x, int y);
+    // Queues a click (move, press, release of the left button) at the middle of the window.
+    static void PostClickOn(HWND window);
     // Takes every record waiting on the raw input queue, oldest first.
     static std::vector<sys::InputEvent> TakeAllInput();
 };

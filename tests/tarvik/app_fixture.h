@@ -9,6 +9,7 @@
 #include "system/core/memory.h"
 #include "system/gdi/gdi.h"
 #include "tarvik/mainwin.h"
+#include "tarvik/pictwin.h"
 #include "tarvik/resources.h"
 #include "tarvik/tarvik.h"
 
@@ -37,6 +38,29 @@ class TarvikAppTest : public HeadlessTest {
     void TearDown() override {
         app.reset();
         HeadlessTest::TearDown();
+    }
+
+    // Opens a side x side picture with a grey colour table through the frame, as File Open
+    // would, and returns its window; the pixel byte at storage offset i is pattern(i).
+    static TPictureWindow* OpenGreyPicture(TMainWindow* frame, const char* path, int side,
+                                           BYTE (*pattern)(int)) {
+        auto* info = new BITMAPINFO{};
+        info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info->bmiHeader.biWidth = side;
+        info->bmiHeader.biHeight = side;
+        info->bmiHeader.biPlanes = 1;
+        info->bmiHeader.biBitCount = 8;
+        info->bmiHeader.biSizeImage = DWORD(side * side);
+        for (int i = 0; i < 256; ++i) {
+            info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+        }
+        HGLOBAL bits = GlobalAlloc(GHND, DWORD(side * side + 7));
+        auto* p = static_cast<BYTE*>(GlobalLock(bits));
+        for (int i = 0; i < side * side; ++i) {
+            p[i] = pattern(i);
+        }
+        GlobalUnlock(bits);
+        return dynamic_cast<TPictureWindow*>(frame->CreateChild(path, info, bits));
     }
 
     // Starts the application; returns its main frame.

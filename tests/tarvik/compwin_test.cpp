@@ -3,6 +3,7 @@
 // gives every block back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -44,25 +45,12 @@ class CompWinTest : public TarvikAppTest {
         TarvikAppTest::TearDown();
     }
 
-    // Opens a kSide x kSide picture of grey value (x * 16 + y) & 0xFF as the active window.
-    TPictureWindow* OpenPicture() {
-        auto* info = new BITMAPINFO{};
-        info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info->bmiHeader.biWidth = kSide;
-        info->bmiHeader.biHeight = kSide;
-        info->bmiHeader.biPlanes = 1;
-        info->bmiHeader.biBitCount = 8;
-        info->bmiHeader.biSizeImage = kSide * kSide;
-        for (int i = 0; i < 256; ++i) {
-            info->bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-        }
-        HGLOBAL bits = GlobalAlloc(GHND, kSide * kSide + 7);
-        auto* p = static_cast<BYTE*>(GlobalLock(bits));
-        for (int i = 0; i < kSide * kSide; ++i) {
-            p[i] = BYTE(i * 7 + 3);
-        }
-        GlobalUnlock(bits);
-        return dynamic_cast<TPictureWindow*>(frame->CreateChild("/pics/Grey.bmp", info, bits));
+    // Opens a kSide x kSide picture as the active window: the pixel at storage offset i is
+    // grey(i), by default i * 7 + 3 (modulo 256).
+    TPictureWindow* OpenPicture(BYTE (*grey)(int i) = nullptr) {
+        return OpenGreyPicture(
+            frame, "/pics/Grey.bmp", kSide,
+            grey != nullptr ? grey : +[](int i) { return BYTE(i * 7 + 3); });
     }
 
     // Runs the menu command while the script answers the boxes it shows, then lets the queued
@@ -219,6 +207,60 @@ TEST_F(CompWinTest, InversePathFailuresLeaveTheSpectrumAndNoBlocks) {
         EXPECT_EQ(Bytes(spectrum->hComplex), samples);
         EXPECT_EQ(sys::LockCount(spectrum->hComplex), 0);
     }
+}
+
+// Remove periodic noise when memory runs out at each allocation: the new pixels, the transform's
+// samples, the powers, the sinusoid rows, the two scratch rows, the header copy. The picture is
+// a grating, so there is periodic noise to remove.
+BYTE Grating(int i) {
+    const double phase = 2 * 3.141592653589793 * (5 * (i % kSide) + 3 * (i / kSide)) / kSide;
+    return BYTE(std::lround(128 + 60 * std::sin(phase)));
+}
+
+TEST_F(CompWinTest, RemoveNoiseFailuresLeaveNoPictureAndNoBlocks) {
+    const char* kNoMemory = "Remove periodic noise: Out of memory";
+    const Fault faults[] = {
+        {"new pixels", 1, 0, false, kNoMemory},  {"samples", 1, 1, false, kNoMemory},
+        {"powers", 1, 2, false, kNoMemory},      {"sinusoid rows", 1, 3, false, kNoMemory},
+        {"scratch row", 1, 4, false, kNoMemory}, {"second scratch row", 1, 5, false, kNoMemory},
+        {"header copy", 0, 0, true, kNoMemory},
+    };
+    TPictureWindow* picture = OpenPicture(Grating);
+    ASSERT_NE(picture, nullptr);
+    const std::vector<BYTE> pixels = Bytes(picture->hBits);
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.what);
+        const int blocks = sys::LiveBlockCount();
+        const LiveCounts before;
+        CommandWith(f, CM_TRANSFORMREMOVENOISE);
+        EXPECT_EQ(Windows("Bmp:").size(), 1u);
+        EXPECT_EQ(sys::LiveBlockCount(), blocks);
+        EXPECT_EQ(LiveCounts(), before);
+        EXPECT_EQ(Bytes(picture->hBits), pixels);
+        EXPECT_EQ(sys::LockCount(picture->hBits), 0);
+    }
+    Command(CM_TRANSFORMREMOVENOISE);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(Windows("Bmp: /pics/Grey.bmp (denoised)  (16x16)").size(), 1u);
+}
+
+// Find periodic noise without memory for its powers, or unable to lock the spectrum.
+TEST_F(CompWinTest, FindNoiseFailuresSaySoAndKeepTheSpectrum) {
+    ASSERT_NE(OpenPicture(), nullptr);
+    Command(CM_TRANSFORMFFT);
+    auto* spectrum = ActiveSpectrum();
+    ASSERT_NE(spectrum, nullptr);
+    const std::vector<BYTE> samples = Bytes(spectrum->hComplex);
+    const int blocks = sys::LiveBlockCount();
+    CommandWith({"powers", 1, 0, false, "Find periodic noise: Out of memory"}, CM_FILTERFINDNOISE);
+    sys::FailLocksOf(spectrum->hComplex, true);
+    CommandWith({"lock", 0, 0, false, "TComplexWindow::FindPeriodicNoise lock failed"},
+                CM_FILTERFINDNOISE);
+    sys::FailLocksOf(spectrum->hComplex, false);
+    EXPECT_EQ(sys::LiveBlockCount(), blocks);
+    EXPECT_EQ(Bytes(spectrum->hComplex), samples);
+    EXPECT_EQ(sys::LockCount(spectrum->hComplex), 0);
+    EXPECT_EQ(Windows("Complex:").size(), 1u);
 }
 
 // The amplitude image cannot lock its blocks: the box, and the window closes.

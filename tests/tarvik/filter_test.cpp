@@ -178,6 +178,29 @@ TEST_F(FilterTest, DialogsOpenWithTheirCaptionRadiiAndUnderThePicture) {
     }
 }
 
+// A 512 spectrum in the third window slot: under the picture the dialog would reach below the
+// screen, so it keeps the left edge and is moved up just enough to end at the screen's bottom.
+TEST_F(FilterTest, ARadiusDialogUnderALowWindowStaysOnTheScreen) {
+    std::mt19937 rng(5);
+    WriteGreyBmp(Path("p512.bmp"), 512, 512, [&](int, int) { return int(rng() & 0xFF); });
+    ProgramRun run = RunTarvik(dir,
+                               "menu \"Transform>FFT\"\nwindows\nmenu \"Filter>Lowpass...\"\n"
+                               "dialog\npress 2\n",
+                               {Path("p512.bmp"), Path("p512.bmp")});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<int> screen = Numbers(LinesStarting(run, "window \"Tarvik").at(0));
+    const std::vector<int> window = Numbers(LinesStarting(run, "window \"Complex:").at(0));
+    const std::vector<std::string> dialogs = LinesStarting(run, "dialog ");
+    ASSERT_EQ(dialogs.size(), 1u);
+    const std::vector<int> dialog = Numbers(dialogs[0]);
+    ASSERT_GE(dialog.size(), 4u);
+    ASSERT_GE(window.size(), 2u);
+    // Where the rule puts it (below the picture and a caption) is off the bottom.
+    ASSERT_GT(window[1] + 512 + 5 + 20 + dialog[3], screen[3]);
+    EXPECT_EQ(dialog[0], window[0]);
+    EXPECT_EQ(dialog[1] + dialog[3], screen[3]);
+}
+
 // The edit's text converts as atoi does, the bar clamps it, and the window's red area follows.
 TEST_F(FilterTest, TypedRadiusIsClampedByTheBarAndLeftInTheEdit) {
     struct Case {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -170,6 +171,58 @@ TEST_F(PictureTest, LockFailureInInvertIsReportedAndChangesNothing) {
     EXPECT_EQ(sys::RecordedBoxes().back().text, "TPictureWindow::Invert LockBMP() returned FALSE");
     EXPECT_EQ(sys::RecordedBoxes().back().style, UINT(MB_ICONEXCLAMATION));
     EXPECT_EQ(GetBMPPixel(win->hBits, 1, 1, 4, 4), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel (three lines a notch, Shift sideways) and the keys scroll a picture window through
+// its scroll messages; the pixel at the client's corner shows where the picture now starts.
+TEST_F(PictureTest, TheWheelAndTheKeysScrollThePicture) {
+    TPictureWindow* win = Open(1500, 1200, "/tmp/Big.bmp");
+    ASSERT_GT(win->Scroller->XRange, 10);
+    ASSERT_GT(win->Scroller->YRange, 10);
+    struct Case {
+        const char* script;
+        long x, y;  // scroll position afterwards, -1: the range
+    };
+    const Case cases[] = {
+        {"wheel 40 40 2 in \"Bmp:\"", 0, 6},
+        {"wheel 40 40 2 in \"Bmp:\"\nwheel 40 40 -1 in \"Bmp:\"", 0, 3},
+        {"wheel 40 40 -4 in \"Bmp:\"", 0, 0},
+        {"wheel 40 40 1 shift in \"Bmp:\"", 3, 0},
+        {"key Down\nkey Down", 0, 2},
+        {"key Right", 1, 0},
+        {"key PageDown", 0, win->Scroller->YPage},
+        {"key End", 0, -1},
+        {"key End\nkey Home", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        win->Scroller->ScrollTo(0, 0);
+        sys::RunUntilIdle();
+        const std::vector<std::string> out =
+            RunOk(std::string(c.script) + "\nwait\npixel 0 0 in \"Bmp:\"\n");
+        const long x = c.x < 0 ? win->Scroller->XRange : c.x;
+        const long y = c.y < 0 ? win->Scroller->YRange : c.y;
+        EXPECT_EQ(win->Scroller->XPos, x);
+        EXPECT_EQ(win->Scroller->YPos, y);
+        char want[32];
+        const int grey = int((x + 3 * y) & 0xFF);
+        std::snprintf(want, sizeof want, "pixel #%02X%02X%02X", grey, grey, grey);
+        EXPECT_EQ(out, std::vector<std::string>{want});
+    }
+}
+
+// A wheel count beyond what any script number may be is refused with a clear message.
+TEST_F(PictureTest, AWheelCountOutOfRangeIsRefused) {
+    Open(1500, 1200, "/tmp/Big.bmp");
+    for (const char* bad :
+         {"wheel 40 40 1000001", "wheel 40 40 -1000001", "wheel 40 40 x", "wheel 40 40"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_NE(Run(std::string(bad) + "\n").error, "");
+    }
 }
 
 }  // namespace

@@ -106,18 +106,7 @@ TEST_F(ProgressTest, OneHundredReachesTheRightEdge) {
 TEST_F(ProgressTest, CancelByClickEnterEscapeAndClose) {
     EXPECT_EQ(dialog->CancelPressed(), 0);
     const std::function<void()> ways[] = {
-        [&] {
-            RECT r;
-            GetWindowRect(GetDlgItem(dialog->HWindow, IDCANCEL), &r);
-            sys::InputEvent e;
-            e.x = (r.left + r.right) / 2;
-            e.y = (r.top + r.bottom) / 2;
-            for (auto k : {sys::InputEvent::Kind::MouseMove, sys::InputEvent::Kind::ButtonDown,
-                           sys::InputEvent::Kind::ButtonUp}) {
-                e.kind = k;
-                sys::PostInput(e);
-            }
-        },
+        [&] { PostClickOn(GetDlgItem(dialog->HWindow, IDCANCEL)); },
         [&] { PostKey(VK_RETURN, 13); },
         [&] { PostKey(VK_ESCAPE, 27); },
         [&] { PostMessage(dialog->HWindow, WM_SYSCOMMAND, SC_CLOSE, 0); },

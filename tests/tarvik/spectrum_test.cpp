@@ -6,32 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel_fixture.h"
+
 namespace tarvik {
 namespace {
-
-// Records every percentage and text; cancels at the first step that reaches cancelAt.
-class Recorder : public Progress {
-  public:
-    explicit Recorder(long cancelAt = 1000) : cancelAt_(cancelAt) {}
-    void SetText(const char* text) override { texts.push_back(text); }
-    bool Step(long percent) override {
-        percents.push_back(percent);
-        return percent < cancelAt_;
-    }
-    std::vector<long> percents;
-    std::vector<std::string> texts;
-
-  private:
-    long cancelAt_;
-};
-
-struct Picture {
-    int w, h;
-    DWORD stride;
-    std::vector<BYTE> rows;  // bottom-up
-    Picture(int w_, int h_) : w(w_), h(h_), stride(DWORD((w_ + 3) & ~3)), rows(stride * h_) {}
-    BYTE& at(int x, int y) { return rows[std::size_t(h - 1 - y) * stride + x]; }
-};
 
 std::vector<prcomplex> ByteTable() {
     std::vector<prcomplex> t(256);

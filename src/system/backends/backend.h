@@ -36,6 +36,17 @@ struct CursorImage {
     std::vector<Pixel> pixels;  // row after row
 };
 
+// Under --scale every screen pixel is scale x scale host pixels. The back-end of a real window
+// maps the host's pointer and cursor with these two, which tests check without a display.
+//
+// The screen pixel under a host pixel; a pointer beyond the screen (over the margin of a host
+// window larger than it, or outside while a button is held) is on the nearest edge pixel.
+POINT HostToScreen(int hostX, int hostY, int scale, int screenWidth, int screenHeight);
+// The cursor image as the host shows it: each pixel scale x scale host pixels, the hot spot
+// in the middle of the hot pixel's block, so the pointer's point is the hot pixel's centre as
+// the user sees it and lies inside the block of the screen pixel the program is told of.
+CursorImage ScaleCursorImage(const CursorImage& image, int scale);
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -56,8 +67,31 @@ std::unique_ptr<Backend> CreateHeadlessBackend();
 // Defined in the SDL library, which only the program links: null when there is no display.
 std::unique_ptr<Backend> CreateSdlBackend(int scale);
 
-// Shows what changed on the screen now (called before waiting, and now and then during long
-// operations so progress is visible).
+// Longest time, in milliseconds of wall time, that a change to the screen waits before it is
+// shown while the program is busy, when the display takes frames quickly. It is also the
+// shortest time between two frames shown while busy: 50 frames a second, no faster than a
+// display shows them.
+constexpr int kBusyFrameMs = 20;
+// While busy, at least this many times as much wall time goes to the work as to showing it:
+// a display slow to take a frame (a remote or overloaded X server) gets frames further apart
+// than kBusyFrameMs, so that a long operation is never much slower for being shown.
+constexpr int kBusyWorkPerPresent = 25;
+// ... but the frames of a busy program are never further apart than this, so that what the
+// user sees (and clicks on) is never long behind what the program does.
+constexpr int kBusyFrameMaxMs = 200;
+
+// Shows what changed on the screen now, if anything did (the message queue calls it before the
+// program waits for input).
 void PresentScreen();
+// Shows what changed if the last frame is kBusyFrameMs old or more (or kBusyWorkPerPresent
+// times as old as that frame took to show, if that is longer, up to kBusyFrameMaxMs); does
+// nothing when nothing changed. Every look at the message queue calls it (PeekMessage, GetMessage,
+// the progress dialog's Cancel poll, the menu and dialog loops), so what a busy program draws
+// reaches the display while it works.
+void PresentIfDue();
+// The clock that paces frames, in milliseconds; null gives back the steady wall clock. Tests
+// set their own to count frames without depending on how fast the machine is.
+using FrameClock = std::uint64_t (*)();
+void SetFrameClock(FrameClock clock);
 
 }  // namespace sys

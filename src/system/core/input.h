@@ -20,6 +20,8 @@ struct InputEvent {
         HostClose,   // the host window's close button
         HostResize,  // w, h: the host window's new inner size in screen pixels
         HostExpose,  // the host window needs the whole screen shown again
+        Wheel,       // x, y: screen position; notches: turned away from the user (> 0) or
+                     // towards the user (< 0)
     };
     enum Button { Left = 0, Right = 1, Middle = 2 };
 
@@ -31,6 +33,7 @@ struct InputEvent {
     std::uint32_t ch = 0;  // a character in Latin-1 / the low 8 bits of the program's text
     int w = 0;
     int h = 0;
+    int notches = 0;
 };
 
 // Appends one record to the raw input queue.

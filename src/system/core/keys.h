@@ -42,4 +42,8 @@ enum : int {
     VK_F10 = 0x79,
     VK_F11 = 0x7A,
     VK_F12 = 0x7B,
+    VK_ADD = 0x6B,  // the keypad's + and -
+    VK_SUBTRACT = 0x6D,
+    VK_OEM_PLUS = 0xBB,   // the main keyboard's = / + key
+    VK_OEM_MINUS = 0xBD,  // the main keyboard's - / _ key
 };

@@ -188,7 +188,7 @@ void DriverQueueInput(const InputEvent& e) {
     DriverState& s = State();
     s.pending.push_back(e);
     bool mouse = e.kind == InputEvent::Kind::MouseMove || e.kind == InputEvent::Kind::ButtonDown ||
-                 e.kind == InputEvent::Kind::ButtonUp;
+                 e.kind == InputEvent::Kind::ButtonUp || e.kind == InputEvent::Kind::Wheel;
     if (mouse) {
         s.mouseKnown = true;
         s.mouse = POINT{e.x, e.y};

@@ -1,5 +1,6 @@
-// The driver's input commands: key, type, move, down, up, click and drag. Each queues raw
+// The driver's input commands: key, type, move, down, up, click, drag and wheel. Each queues raw
 // input records, which the engine hands over one per idle point.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -201,6 +202,63 @@ std::string DragCommand(const std::vector<std::string>& args) {
     return error;
 }
 
+// The largest number of notches one `wheel` takes, as for every number a script gives.
+constexpr int kMaxWheelNotches = 1'000'000;
+// Notches in one wheel record, so that its distance fits a message's 16 bits.
+constexpr int kNotchesPerRecord = 32767 / WHEEL_DELTA;
+
+// wheel X Y N [shift] [in "CAPTION"]: N notches at X, Y; a positive N turns the wheel towards
+// the user (the view moves down), a negative one away from the user (up); `shift` holds Shift
+// meanwhile.
+std::string WheelCommand(const std::vector<std::string>& args) {
+    if (args.size() < 3) {
+        return "wheel takes X Y N: a position and the notches (negative is up)";
+    }
+    int n = 0;
+    if (!ParseInt(args[2], &n)) {
+        return "not a number: " + QuoteText(args[2]);
+    }
+    if (n < -kMaxWheelNotches || n > kMaxWheelNotches) {
+        return "wheel: " + args[2] + " notches is out of range (at most " +
+               std::to_string(kMaxWheelNotches) + " either way)";
+    }
+    std::vector<std::string> rest = args;
+    rest.erase(rest.begin() + 2);
+    // `shift` is an option of its own, not a caption after `in`.
+    bool withShift = false;
+    for (std::size_t i = 2; i < rest.size(); ++i) {
+        if (rest[i] == "in") {
+            ++i;
+        } else if (rest[i] == "shift") {
+            withShift = true;
+            rest.erase(rest.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    }
+    MouseArgs m;
+    if (std::string error = ParseMouseArgs(rest, 1, &m); !error.empty()) {
+        return error;
+    }
+    MoveTo(m.points[0]);
+    if (withShift) {
+        QueueKey(InputEvent::Kind::KeyDown, VK_SHIFT, 0);
+    }
+    for (int left = n; left != 0;) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Wheel;
+        e.x = m.points[0].x;
+        e.y = m.points[0].y;
+        int step = std::clamp(left, -kNotchesPerRecord, kNotchesPerRecord);
+        e.notches = -step;  // the record counts notches away from the user
+        DriverQueueInput(e);
+        left -= step;
+    }
+    if (withShift) {
+        QueueKey(InputEvent::Kind::KeyUp, VK_SHIFT, 0);
+    }
+    return "";
+}
+
 }  // namespace
 
 void RegisterInputCommands() {
@@ -211,6 +269,7 @@ void RegisterInputCommands() {
     RegisterDriverCommand("up", &ButtonCommand<false, true>);
     RegisterDriverCommand("click", &ButtonCommand<true, true>);
     RegisterDriverCommand("drag", &DragCommand);
+    RegisterDriverCommand("wheel", &WheelCommand);
 }
 
 }  // namespace sys::driver

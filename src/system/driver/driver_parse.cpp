@@ -55,11 +55,12 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"enter", VK_RETURN, 13},  {"escape", VK_ESCAPE, 27}, {"tab", VK_TAB, 9},
-    {"space", VK_SPACE, 32},   {"insert", VK_INSERT, 0},  {"delete", VK_DELETE, 0},
-    {"backspace", VK_BACK, 8}, {"home", VK_HOME, 0},      {"end", VK_END, 0},
-    {"left", VK_LEFT, 0},      {"right", VK_RIGHT, 0},    {"up", VK_UP, 0},
-    {"down", VK_DOWN, 0},      {"pageup", VK_PRIOR, 0},   {"pagedown", VK_NEXT, 0},
+    {"enter", VK_RETURN, 13},   {"escape", VK_ESCAPE, 27},    {"tab", VK_TAB, 9},
+    {"space", VK_SPACE, 32},    {"insert", VK_INSERT, 0},     {"delete", VK_DELETE, 0},
+    {"backspace", VK_BACK, 8},  {"home", VK_HOME, 0},         {"end", VK_END, 0},
+    {"left", VK_LEFT, 0},       {"right", VK_RIGHT, 0},       {"up", VK_UP, 0},
+    {"down", VK_DOWN, 0},       {"pageup", VK_PRIOR, 0},      {"pagedown", VK_NEXT, 0},
+    {"plus", VK_OEM_PLUS, '+'}, {"minus", VK_OEM_MINUS, '-'},
 };
 
 // Takes the modifier prefixes off *rest; false on an unknown prefix.

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "system/controls/controls.h"
 #include "system/core/keys.h"
 #include "system/core/msgbox.h"
 #include "system/gdi/cursor.h"
@@ -195,7 +196,7 @@ void LayOut(HelpState& s) {
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
     s.lineHeight = std::max(1, tm.tmHeight + tm.tmExternalLeading);
-    int y = kHelpMargin;
+    int y = kHelpBarHeight + kHelpMargin;
     std::vector<std::string> lines{s.topics[static_cast<std::size_t>(s.current)].title, ""};
     const std::vector<std::string>& body = s.topics[static_cast<std::size_t>(s.current)].lines;
     lines.insert(lines.end(), body.begin(), body.end());
@@ -224,6 +225,7 @@ void ScrollTo(HelpState& s, int y) {
 }
 
 void ShowTopic(HelpState& s, int index) {
+    EnableWindow(GetDlgItem(s.hwnd, kHelpBackId), s.history.empty() ? FALSE : TRUE);
     s.current = index;
     s.scrollY = 0;
     LayOut(s);
@@ -251,6 +253,13 @@ void FollowLink(HelpState& s, const std::string& target) {
     ShowTopic(s, index);
 }
 
+void ShowContents(HelpState& s) {
+    if (s.current != 0) {
+        s.history.push_back(s.current);
+        ShowTopic(s, 0);
+    }
+}
+
 void GoBack(HelpState& s) {
     if (s.history.empty()) {
         MessageBeep(0);
@@ -276,6 +285,10 @@ int UnderlineEnd(const std::vector<Word>& words, std::size_t i) {
 void Paint(HelpState& s) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(s.hwnd, &ps);
+    RECT client;
+    GetClientRect(s.hwnd, &client);
+    // Scrolled text passes under the row of buttons.
+    IntersectClipRect(dc, 0, kHelpBarHeight, client.right, client.bottom);
     SetBkMode(dc, TRANSPARENT);
     HPEN linkPen = CreatePen(PS_SOLID, 1, kLinkColor);
     HGDIOBJ oldPen = SelectObject(dc, linkPen);
@@ -371,6 +384,15 @@ LRESULT HelpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
             OnKey(s, wParam);
             return 0;
+        case WM_COMMAND:
+            // The keys stay with the window, not with the button just pressed.
+            SetFocus(hwnd);
+            if (wParam == kHelpBackId) {
+                GoBack(s);
+            } else if (wParam == kHelpContentsId) {
+                ShowContents(s);
+            }
+            return 0;
         case WM_LBUTTONDOWN: {
             POINT p{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
                     static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)))};
@@ -387,12 +409,79 @@ LRESULT HelpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void OpenWindow(HelpState& s) {
+int Overlap(const RECT& a, const RECT& b) {
+    RECT both;
+    return IntersectRect(&both, &a, &b) ? (both.right - both.left) * (both.bottom - both.top) : 0;
+}
+
+// The window the user asked about: the one with the focus, or the captioned window holding
+// it (an MDI child), but not the owner itself. Empty when there is none.
+RECT AskedAbout(HWND owner) {
+    HWND asked = nullptr;
+    for (HWND h = GetFocus(); h != nullptr && h != owner; h = GetParent(h)) {
+        if ((GetWindowLong(h, GWL_STYLE) & WS_CAPTION) == WS_CAPTION || asked == nullptr) {
+            asked = h;
+        }
+    }
+    RECT r{};
+    if (asked != nullptr) {
+        GetWindowRect(asked, &r);
+    }
+    return r;
+}
+
+// Below the owner's caption (its boxes stay free), in the first corner of the screen that
+// leaves the window asked about uncovered: top right, top left, bottom right, bottom left;
+// when none does, the one covering the least of it.
+POINT HelpPlace(HWND owner, int width, int height) {
+    const int screenW = GetSystemMetrics(SM_CXSCREEN);
+    const int screenH = GetSystemMetrics(SM_CYSCREEN);
+    int top = kHelpMargin;
+    if (owner != nullptr && IsWindow(owner)) {
+        RECT o;
+        GetWindowRect(owner, &o);
+        top = std::max(top, int(o.top) + GetSystemMetrics(SM_CYFRAME) +
+                                GetSystemMetrics(SM_CYCAPTION) + kHelpMargin);
+    }
+    const int left = kHelpMargin, right = std::max(0, screenW - width - kHelpMargin);
+    const int bottom = std::max(top, screenH - height - kHelpMargin);
+    const POINT corners[] = {{right, top}, {left, top}, {right, bottom}, {left, bottom}};
+    const RECT asked = AskedAbout(owner);
+    POINT best = corners[0];
+    int least = -1;
+    for (POINT c : corners) {
+        int covered = Overlap(RECT{c.x, c.y, c.x + width, c.y + height}, asked);
+        if (least < 0 || covered < least) {
+            least = covered;
+            best = c;
+        }
+    }
+    return best;
+}
+
+void AddButtons(HWND hwnd) {
+    struct Button {
+        const char* text;
+        int id;
+    };
+    const Button buttons[] = {{"&Back", kHelpBackId}, {"&Contents", kHelpContentsId}};
+    constexpr int kButtonWidth = 80, kButtonHeight = 22;
+    int x = kHelpMargin / 2;
+    for (const Button& b : buttons) {
+        CreateWindow(WC_BUTTON, b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x,
+                     (kHelpBarHeight - kButtonHeight) / 2, kButtonWidth, kButtonHeight, hwnd,
+                     reinterpret_cast<HMENU>(static_cast<std::intptr_t>(b.id)), nullptr, nullptr);
+        x += kButtonWidth + kHelpMargin / 2;
+    }
+}
+
+void OpenWindow(HelpState& s, HWND owner) {
     RegisterHelpClass();
-    int screenW = GetSystemMetrics(SM_CXSCREEN);
-    int x = std::max(0, screenW - kHelpWidth - kHelpMargin);
-    s.hwnd = CreateWindow(kHelpClass, "Help", WS_OVERLAPPEDWINDOW | WS_VSCROLL, x, kHelpMargin,
-                          kHelpWidth, kHelpHeight, nullptr, nullptr, nullptr, nullptr);
+    const int width = std::min(kHelpWidth, GetSystemMetrics(SM_CXSCREEN));
+    const int height = std::min(kHelpHeight, GetSystemMetrics(SM_CYSCREEN));
+    const POINT at = HelpPlace(owner, width, height);
+    s.hwnd = CreateWindow(kHelpClass, "Help", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_CLIPCHILDREN,
+                          at.x, at.y, width, height, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -426,7 +515,7 @@ bool HelpLinkPoint(const std::string& title, POINT* screen) {
     int height = s.hwnd ? ClientHeight(s.hwnd) : 0;
     for (const Word& w : s.words) {
         int top = w.rect.top - s.scrollY;
-        if (w.target == title && top >= 0 && top + s.lineHeight <= height) {
+        if (w.target == title && top >= kHelpBarHeight && top + s.lineHeight <= height) {
             *screen = POINT{(w.rect.left + w.rect.right) / 2, top + s.lineHeight / 2};
             ClientToScreen(s.hwnd, screen);
             return true;
@@ -437,7 +526,7 @@ bool HelpLinkPoint(const std::string& title, POINT* screen) {
 
 }  // namespace sys
 
-BOOL WinHelp(HWND, LPCSTR file, UINT command, DWORD) {
+BOOL WinHelp(HWND owner, LPCSTR file, UINT command, DWORD) {
     sys::HelpState& s = sys::State();
     if (command == HELP_QUIT) {
         if (s.hwnd) {
@@ -450,7 +539,7 @@ BOOL WinHelp(HWND, LPCSTR file, UINT command, DWORD) {
     }
     std::string name = file ? file : "";
     if (!s.hwnd) {
-        sys::OpenWindow(s);
+        sys::OpenWindow(s, owner);
         if (!s.hwnd) {
             return FALSE;
         }
@@ -460,6 +549,11 @@ BOOL WinHelp(HWND, LPCSTR file, UINT command, DWORD) {
     s.history.clear();
     sys::ShowTopic(s, 0);
     ShowWindow(s.hwnd, IsIconic(s.hwnd) ? SW_RESTORE : SW_SHOW);
+    // The buttons are made once the window shows, so that they paint with it.
+    if (GetDlgItem(s.hwnd, sys::kHelpBackId) == nullptr) {
+        sys::AddButtons(s.hwnd);
+    }
+    EnableWindow(GetDlgItem(s.hwnd, sys::kHelpBackId), FALSE);
     BringWindowToTop(s.hwnd);
     SetActiveWindow(s.hwnd);
     return TRUE;

@@ -5,8 +5,10 @@
 // paragraph, wrapped to the window's width; an empty line leaves a gap.
 //
 // The help window shows one topic at a time with a vertical scroll bar; a click on a link
-// follows it, Backspace goes back, Escape (or the system Close) closes the window. Its caption
-// is "Help - TITLE".
+// follows it, Backspace or the Back button goes back, the Contents button shows the index,
+// Escape (or the system Close) closes the window. Its caption is "Help - TITLE". It opens
+// below the owner's caption, so the owner's caption boxes stay reachable, and beside the window
+// the user asked about (the one with the focus) when the screen has room for that.
 #pragma once
 
 #include <string>
@@ -26,6 +28,10 @@ constexpr const char* kHelpClass = "TarvikHelp";
 constexpr int kHelpWidth = 480;  // pixels, the window's first size
 constexpr int kHelpHeight = 420;
 constexpr int kHelpMargin = 8;  // pixels around the text
+// The row of buttons above the text: Back and Contents.
+constexpr int kHelpBarHeight = 30;
+constexpr int kHelpBackId = 780;
+constexpr int kHelpContentsId = 781;
 
 // The help window, or null when none is open.
 HWND HelpWindow();

@@ -171,8 +171,20 @@ void SetMaximized(ClientState& s, bool on) {
     }
 }
 
+void BringToTop(HWND child) {
+    SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The child activated is always the front one, also when it was active already (a child
+// restored from its icon while the others were cascaded over it).
 void Activate(ClientState& s, HWND child) {
-    if (child == s.active || (child && !Holds(s, child))) {
+    if (child && !Holds(s, child)) {
+        return;
+    }
+    if (child == s.active) {
+        if (child) {
+            BringToTop(child);
+        }
         return;
     }
     HWND old = s.active;
@@ -182,7 +194,7 @@ void Activate(ClientState& s, HWND child) {
         SendMessage(old, WM_MDIACTIVATE, 0, MAKEMDIACTIVATELPARAM(child, old));
     }
     if (child) {
-        SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        BringToTop(child);
         SendMessage(child, WM_NCACTIVATE, TRUE, 0);
         SendMessage(child, WM_MDIACTIVATE, 1, MAKEMDIACTIVATELPARAM(child, old));
         SetFocus(child);
@@ -620,6 +632,48 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM lP
     return DefWindowProc(frame, msg, wParam, lParam);
 }
 
+namespace sys {
+namespace {
+
+struct ScrollKey {
+    int vk;
+    UINT code;
+    bool horizontal;  // the key belongs to the horizontal bar
+    bool either;      // used on the horizontal bar when there is no vertical one
+};
+
+constexpr ScrollKey kScrollKeys[] = {
+    {VK_UP, SB_LINEUP, false, false},   {VK_DOWN, SB_LINEDOWN, false, false},
+    {VK_LEFT, SB_LINEUP, true, false},  {VK_RIGHT, SB_LINEDOWN, true, false},
+    {VK_PRIOR, SB_PAGEUP, false, true}, {VK_NEXT, SB_PAGEDOWN, false, true},
+    {VK_HOME, SB_TOP, false, true},     {VK_END, SB_BOTTOM, false, true},
+};
+
+// The keys scroll a child with scroll bars as its bars would: the arrows a line, PageUp and
+// PageDown a page, Home and End to either end. Returns whether the key was one of them.
+bool ScrollByKey(HWND child, WPARAM vk) {
+    const DWORD style = static_cast<DWORD>(GetWindowLong(child, GWL_STYLE));
+    for (const ScrollKey& k : kScrollKeys) {
+        if (WPARAM(k.vk) != vk) {
+            continue;
+        }
+        bool horizontal = k.horizontal || (k.either && !(style & WS_VSCROLL));
+        if (!(style & (horizontal ? WS_HSCROLL : WS_VSCROLL))) {
+            return false;
+        }
+        UINT msg = horizontal ? WM_HSCROLL : WM_VSCROLL;
+        SendMessage(child, msg, k.code, 0);
+        if (IsWindow(child)) {
+            SendMessage(child, msg, SB_ENDSCROLL, 0);
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+}  // namespace sys
+
 LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
     sys::ClientState* s = sys::StateOfChild(child);
     if (!s) {
@@ -644,6 +698,11 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_DESTROY:
             sys::Forget(*s, child);
+            break;
+        case WM_KEYDOWN:
+            if (sys::ScrollByKey(child, wParam)) {
+                return 0;
+            }
             break;
         default:
             break;

@@ -72,7 +72,9 @@ struct MDICREATESTRUCT {
 LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM lParam);
 // The default procedure of an MDI child: activates on WM_CHILDACTIVATE, turns the system
 // commands into MDI operations (close, maximise, restore, minimise, next), keeps the window
-// list in step with its caption, passes the rest to DefWindowProc.
+// list in step with its caption, scrolls the child by the keys when it has scroll bars (the
+// arrows a line, PageUp/PageDown a page, Home/End to the ends: WM_VSCROLL and WM_HSCROLL as its
+// bars would send), passes the rest to DefWindowProc.
 LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam);
 // For the message loop: Ctrl+F4 closes the active child (WM_SYSCOMMAND SC_CLOSE), Ctrl+F6 and
 // Ctrl+Shift+F6 activate the next / previous child. Returns TRUE when it used the message.

@@ -1,5 +1,6 @@
 // DefWindowProc: what a window does with a message its procedure leaves alone.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "system/core/keys.h"
@@ -231,6 +232,31 @@ LRESULT Paint(HWND h) {
     return 0;
 }
 
+// The wheel scrolls a window with scroll bars as its scroll bars would, kWheelScrollLines
+// lines a notch: vertically, or horizontally with Shift. A window without the bar it needs
+// hands the wheel to its parent.
+LRESULT Wheel(Window* w, WPARAM wParam, LPARAM lParam) {
+    const bool shift = (LOWORD(wParam) & MK_SHIFT) != 0;
+    const DWORD bar = shift ? WS_HSCROLL : WS_VSCROLL;
+    if (!(w->style & bar)) {
+        if ((w->style & WS_CHILD) && w->parent != nullptr && w->parent != Desktop()) {
+            return SendMessage(w->parent->hwnd, WM_MOUSEWHEEL, wParam, lParam);
+        }
+        return 0;
+    }
+    const int notches = short(HIWORD(wParam)) / WHEEL_DELTA;
+    const UINT msg = shift ? WM_HSCROLL : WM_VSCROLL;
+    const WPARAM code = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+    HWND h = w->hwnd;
+    for (int i = 0; i < std::abs(notches) * kWheelScrollLines && IsWindow(h); ++i) {
+        SendMessage(h, msg, code, 0);
+    }
+    if (IsWindow(h)) {
+        SendMessage(h, msg, SB_ENDSCROLL, 0);
+    }
+    return 0;
+}
+
 LRESULT Default(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND h = w->hwnd;
     switch (msg) {
@@ -267,6 +293,8 @@ LRESULT Default(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
             return NcDoubleClick(w, static_cast<int>(wParam));
         case WM_SYSKEYDOWN:
             return SysKeyDown(w, wParam, lParam);
+        case WM_MOUSEWHEEL:
+            return Wheel(w, wParam, lParam);
         case WM_SYSKEYUP:
             return SysKeyUp(w, wParam, lParam);
         case WM_GETTEXT:

@@ -95,6 +95,9 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wa
     if (filter != nullptr && (fw = Find(filter)) == nullptr) {
         return false;
     }
+    // A program that polls is often busy: what it drew since the last frame is shown now and
+    // then, not only when it next waits.
+    sys::PresentIfDue();
     for (int waits = 0;;) {
         if (TakeQueued(out, fw, first, last, remove)) {
             return true;

@@ -89,6 +89,9 @@ enum : UINT {
     WM_RBUTTONDBLCLK = 0x0206,
     WM_MBUTTONDOWN = 0x0207,
     WM_MBUTTONUP = 0x0208,
+    // wParam: LOWORD the MK_ keys held, HIWORD the signed wheel distance (WHEEL_DELTA a notch,
+    // positive away from the user); lParam: the mouse in screen coordinates.
+    WM_MOUSEWHEEL = 0x020A,
     WM_PARENTNOTIFY = 0x0210,
     WM_MDICREATE = 0x0220,
     WM_MDIDESTROY = 0x0221,
@@ -157,6 +160,8 @@ enum : WPARAM { MSGF_DIALOGBOX = 0, MSGF_MESSAGEBOX = 1, MSGF_MENU = 2 };
 enum : UINT { PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001 };
 
 // Mouse key state in wParam of mouse messages.
+// One notch of the mouse wheel in WM_MOUSEWHEEL's distance.
+constexpr int WHEEL_DELTA = 120;
 enum : WPARAM { MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008 };
 
 // WM_NCHITTEST results, also the low word of lParam in WM_SETCURSOR.

@@ -30,6 +30,8 @@ constexpr int kIconSlotHeight = 56;
 // Double clicks: the second press within this time and distance of the first.
 constexpr unsigned kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
+// Lines scrolled by one notch of the mouse wheel.
+constexpr int kWheelScrollLines = 3;
 // Smallest size a window can be dragged to with the sizing frame.
 constexpr int kMinTrackWidth = 60;
 constexpr int kMinTrackHeight = 30;

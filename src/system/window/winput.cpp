@@ -198,6 +198,29 @@ void TranslateMouse(const InputEvent& e) {
     PostMouse(e);
 }
 
+// The wheel goes to the window under the mouse (the one with the capture, if any); a window
+// that waits for a modal dialog does not take it. Whoever does not use it passes it to its
+// parent (DefWindowProc).
+void TranslateWheel(const InputEvent& e) {
+    M().pos = POINT{e.x, e.y};
+    sys::SetMousePosition(M().pos);
+    HWND target = GetCapture();
+    int hit = HTCLIENT;
+    if (target == nullptr && !HitWindow(M().pos, &target, &hit)) {
+        return;
+    }
+    if (Blocked(Find(target)) || e.notches == 0) {
+        return;
+    }
+    long distance = std::clamp(long(e.notches) * WHEEL_DELTA, -32767L, 32767L);
+    QueuedMsg q;
+    q.input = true;
+    WPARAM wParam = static_cast<WPARAM>(
+        MAKELONG(static_cast<WORD>(MouseKeys()), static_cast<WORD>(short(distance))));
+    q.msg = MakeMessage(target, WM_MOUSEWHEEL, wParam, PointToLParam(M().pos));
+    PostQueued(q);
+}
+
 // The character a key down types, or 0.
 std::uint32_t CharOf(const InputEvent& e) {
     if (KeyIsDown(VK_CONTROL) && e.vk >= 'A' && e.vk <= 'Z') {
@@ -367,6 +390,9 @@ void TranslateInput() {
             break;
         case K::HostResize:
             HostResize(e);
+            break;
+        case K::Wheel:
+            TranslateWheel(e);
             break;
         case K::HostExpose:
             if (sys::HaveScreen()) {

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <string>
 
+#include "system/core/screen.h"
 #include "system/dialog/dialog_fixture.h"
+#include "system/gdi/gdi.h"
 #include "system/shell/help.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +110,88 @@ TEST_F(HelpTest, LongTopicsScrollToShowWhatIsBelow) {
     RunOk("key Home");
     EXPECT_EQ(GetScrollPos(sys::HelpWindow(), SB_VERT), 0);
     EXPECT_FALSE(sys::HelpLinkPoint("Filters", &p));
+}
+
+// Back and Contents beside the keyboard: Contents shows the index, Back undoes each step (and
+// is greyed with nothing to undo); the keys still work after a button was clicked.
+TEST_F(HelpTest, BackAndContentsButtons) {
+    WinHelp(owner, (dir + "/TEST.HLP").c_str(), HELP_INDEX, 0);
+    sys::RunUntilIdle();
+    HWND help = sys::HelpWindow();
+    HWND back = GetDlgItem(help, sys::kHelpBackId);
+    HWND contents = GetDlgItem(help, sys::kHelpContentsId);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(contents, nullptr);
+    auto click = [](HWND button) {
+        RECT r;
+        GetWindowRect(button, &r);
+        return "click " + std::to_string((r.left + r.right) / 2) + " " +
+               std::to_string((r.top + r.bottom) / 2) + "\nwait";
+    };
+    EXPECT_FALSE(IsWindowEnabled(back));
+    for (HWND button : {back, contents}) {  // both are drawn with the window
+        RECT r;
+        GetWindowRect(button, &r);
+        EXPECT_EQ(Pixel(r.left + 3, (r.top + r.bottom) / 2),
+                  sys::ToScreenColor(GetSysColor(COLOR_BTNFACE)));
+    }
+    RunOk(ClickLink("Filters"));
+    EXPECT_TRUE(IsWindowEnabled(back));
+    RunOk(click(contents));
+    EXPECT_EQ(sys::HelpTopicTitle(), "Index");
+    RunOk(click(back));
+    EXPECT_EQ(sys::HelpTopicTitle(), "Filters");
+    RunOk("key Backspace");
+    EXPECT_EQ(sys::HelpTopicTitle(), "Index");
+    EXPECT_FALSE(IsWindowEnabled(back));
+    RunOk("key Escape");
+    EXPECT_EQ(sys::HelpWindow(), nullptr);
+}
+
+// The help window leaves the owner's caption (and its boxes) free, and the window the user
+// asked about uncovered when the screen has room.
+TEST_F(HelpTest, OpensBesideTheWindowAskedAboutAndBelowTheCaption) {
+    MakeScreen(1024, 768);
+    MoveWindow(owner, 0, 0, 1024, 768, TRUE);
+    struct Case {
+        const char* what;
+        RECT asked;  // in the owner's client area; empty: nothing asked about
+        bool room;
+    };
+    const Case cases[] = {
+        {"nothing asked about", {}, true},
+        {"a window top left", {0, 0, 200, 200}, true},
+        {"a window top right", {600, 0, 1000, 300}, true},
+        {"a window along the top", {0, 0, 1000, 250}, true},
+        {"a window over everything", {0, 0, 1010, 730}, false},
+    };
+    RECT caption;
+    GetWindowRect(owner, &caption);
+    caption.bottom = caption.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND asked = nullptr;
+        if (c.asked.right > 0) {
+            asked = CreateWindow(kOwnerClass, "Asked", WS_CHILD | WS_VISIBLE | WS_CAPTION,
+                                 c.asked.left, c.asked.top, c.asked.right - c.asked.left,
+                                 c.asked.bottom - c.asked.top, owner, nullptr, nullptr, nullptr);
+            SetFocus(asked);
+        } else {
+            SetFocus(owner);
+        }
+        WinHelp(owner, (dir + "/TEST.HLP").c_str(), HELP_INDEX, 0);
+        sys::RunUntilIdle();
+        RECT help, both;
+        GetWindowRect(sys::HelpWindow(), &help);
+        EXPECT_FALSE(IntersectRect(&both, &help, &caption)) << "covers the owner's caption";
+        if (asked != nullptr) {
+            RECT a;
+            GetWindowRect(asked, &a);
+            EXPECT_EQ(IntersectRect(&both, &help, &a) == FALSE, c.room);
+            DestroyWindow(asked);
+        }
+        WinHelp(owner, nullptr, HELP_QUIT, 0);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // MDI: the client and its children, activation order, arranging, maximising and minimising,
 // the window list, the MDI keys, and the frame's defaults.
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "support/headless.h"
 #include "system/core/input.h"
 #include "system/core/keys.h"
+#include "system/core/screen.h"
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
@@ -387,6 +389,88 @@ TEST_F(MdiTest, ControlF4ClosesAndControlF6MovesOn) {
     e.kind = sys::InputEvent::Kind::KeyUp;
     sys::PostInput(e);
     sys::RunUntilIdle();
+}
+
+// Every way of bringing a child forward leaves it the front child, active, with the active
+// caption: restoring the active child from its icon (double click), from the system menu or
+// from the window list after the others were cascaded over it, Ctrl+F6, closing the active
+// child, maximising and restoring.
+TEST_F(MdiTest, TheChildActivatedIsInFrontWithTheActiveCaption) {
+    struct Case {
+        const char* what;
+        std::function<void(HWND a, HWND b, HWND c)> act;
+        int expected;  // 0 = A, 1 = B, 2 = C
+    };
+    // The active child is minimised, the others cascaded over its icon.
+    auto minimiseAndCascade = [](HWND active) {
+        SendMessage(active, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        SendMessage(g_client, WM_MDICASCADE, 0, 0);
+        sys::RunUntilIdle();
+    };
+    const Case cases[] = {
+        {"icon double click",
+         [&](HWND, HWND, HWND c) {
+             minimiseAndCascade(c);
+             RECT r;
+             GetWindowRect(c, &r);
+             sys::InputEvent e;
+             e.x = r.left + 4;
+             e.y = r.top + 4;
+             for (int i = 0; i < 2; ++i) {
+                 for (auto k :
+                      {sys::InputEvent::Kind::ButtonDown, sys::InputEvent::Kind::ButtonUp}) {
+                     e.kind = k;
+                     sys::PostInput(e);
+                 }
+             }
+         },
+         2},
+        {"system menu Restore",
+         [&](HWND, HWND, HWND c) {
+             minimiseAndCascade(c);
+             SendMessage(c, WM_SYSCOMMAND, SC_RESTORE, 0);
+         },
+         2},
+        {"window list",
+         [&](HWND, HWND, HWND c) {
+             minimiseAndCascade(c);
+             SendMessage(frame_, WM_COMMAND, kFirstChild + 2, 0);
+         },
+         2},
+        {"window list, not minimised",
+         [&](HWND, HWND, HWND) { SendMessage(frame_, WM_COMMAND, kFirstChild + 1, 0); }, 1},
+        {"Ctrl+F6", [&](HWND, HWND, HWND) { SendMessage(g_client, WM_MDINEXT, 0, 0); }, 0},
+        {"closing the active child",
+         [&](HWND, HWND, HWND c) { SendMessage(c, WM_SYSCOMMAND, SC_CLOSE, 0); }, 1},
+        {"maximise and restore",
+         [&](HWND, HWND b, HWND) {
+             SendMessage(b, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+             SendMessage(b, WM_SYSCOMMAND, SC_RESTORE, 0);
+         },
+         1},
+    };
+    const std::uint32_t activeCaption = sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        HWND made[3] = {Child("A"), Child("B"), Child("C")};
+        k.act(made[0], made[1], made[2]);
+        sys::RunUntilIdle();
+        HWND want = made[k.expected];
+        EXPECT_EQ(Active(), want);
+        EXPECT_EQ(GetWindow(g_client, GW_CHILD), want) << "the active child is not in front";
+        EXPECT_FALSE(IsIconic(want));
+        RECT r;
+        GetWindowRect(want, &r);
+        int x = r.left + GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXSIZE) + 2;
+        int y = r.top + GetSystemMetrics(SM_CYFRAME) + 2;
+        EXPECT_EQ(Pixel(x, y), activeCaption) << "the front child's caption is not active";
+        for (HWND h : made) {
+            if (IsWindow(h)) {
+                SendMessage(g_client, WM_MDIDESTROY, WPARAM(h), 0);
+            }
+        }
+        sys::RunUntilIdle();
+    }
 }
 
 }  // namespace

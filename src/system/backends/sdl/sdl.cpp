@@ -1,6 +1,11 @@
 // The SDL2 back-end: a resizable host window whose inside is the screen, each screen pixel
 // shown as scale x scale host pixels. SDL's events become raw input records; the window
 // manager does the rest. This is the only file that includes SDL.
+//
+// The screen reaches the host through the window's own surface: a present copies only the
+// changed rectangle into it and sends only that rectangle to the display, so the frames of a
+// busy program (a progress bar growing) cost little more than the pixels that changed. (A
+// renderer would send and swap the whole window for every frame.)
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,7 +23,7 @@ namespace sys {
 namespace {
 
 // The screen's pixels are 0x00RRGGBB words, which is SDL's RGB888 (X8R8G8B8) format.
-constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_RGB888;
+constexpr Uint32 kScreenFormat = SDL_PIXELFORMAT_RGB888;
 
 struct KeyMap {
     SDL_Keycode key;
@@ -26,18 +31,19 @@ struct KeyMap {
 };
 
 constexpr KeyMap kKeys[] = {
-    {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},
-    {SDLK_TAB, VK_TAB},       {SDLK_BACKSPACE, VK_BACK},  {SDLK_SPACE, VK_SPACE},
-    {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},   {SDLK_HOME, VK_HOME},
-    {SDLK_END, VK_END},       {SDLK_PAGEUP, VK_PRIOR},    {SDLK_PAGEDOWN, VK_NEXT},
-    {SDLK_LEFT, VK_LEFT},     {SDLK_RIGHT, VK_RIGHT},     {SDLK_UP, VK_UP},
-    {SDLK_DOWN, VK_DOWN},     {SDLK_LSHIFT, VK_SHIFT},    {SDLK_RSHIFT, VK_SHIFT},
-    {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},   {SDLK_LALT, VK_MENU},
-    {SDLK_RALT, VK_MENU},     {SDLK_F1, VK_F1},           {SDLK_F2, VK_F2},
-    {SDLK_F3, VK_F3},         {SDLK_F4, VK_F4},           {SDLK_F5, VK_F5},
-    {SDLK_F6, VK_F6},         {SDLK_F7, VK_F7},           {SDLK_F8, VK_F8},
-    {SDLK_F9, VK_F9},         {SDLK_F10, VK_F10},         {SDLK_F11, VK_F11},
-    {SDLK_F12, VK_F12},
+    {SDLK_RETURN, VK_RETURN},   {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_TAB, VK_TAB},         {SDLK_BACKSPACE, VK_BACK},  {SDLK_SPACE, VK_SPACE},
+    {SDLK_INSERT, VK_INSERT},   {SDLK_DELETE, VK_DELETE},   {SDLK_HOME, VK_HOME},
+    {SDLK_END, VK_END},         {SDLK_PAGEUP, VK_PRIOR},    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_LEFT, VK_LEFT},       {SDLK_RIGHT, VK_RIGHT},     {SDLK_UP, VK_UP},
+    {SDLK_DOWN, VK_DOWN},       {SDLK_LSHIFT, VK_SHIFT},    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},   {SDLK_RCTRL, VK_CONTROL},   {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},       {SDLK_F1, VK_F1},           {SDLK_F2, VK_F2},
+    {SDLK_F3, VK_F3},           {SDLK_F4, VK_F4},           {SDLK_F5, VK_F5},
+    {SDLK_F6, VK_F6},           {SDLK_F7, VK_F7},           {SDLK_F8, VK_F8},
+    {SDLK_F9, VK_F9},           {SDLK_F10, VK_F10},         {SDLK_F11, VK_F11},
+    {SDLK_F12, VK_F12},         {SDLK_EQUALS, VK_OEM_PLUS}, {SDLK_PLUS, VK_OEM_PLUS},
+    {SDLK_MINUS, VK_OEM_MINUS}, {SDLK_KP_PLUS, VK_ADD},     {SDLK_KP_MINUS, VK_SUBTRACT},
 };
 
 int VirtualKey(SDL_Keycode key) {
@@ -109,16 +115,11 @@ void PostText(const char* utf8) {
 
 class SdlBackend final : public Backend {
   public:
-    SdlBackend(SDL_Window* window, SDL_Renderer* renderer, int scale)
-        : window_(window), renderer_(renderer), scale_(scale) {}
+    SdlBackend(SDL_Window* window, int scale) : window_(window), scale_(scale) {}
     ~SdlBackend() override {
         if (cursor_) {
             SDL_FreeCursor(cursor_);
         }
-        if (texture_) {
-            SDL_DestroyTexture(texture_);
-        }
-        SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -130,53 +131,66 @@ class SdlBackend final : public Backend {
     void SetTitle(const char* title) override { SDL_SetWindowTitle(window_, title); }
 
   private:
-    bool EnsureTexture(const Screen& screen);
+    SDL_Surface* Target(const Screen& screen, SDL_Rect* area);
     void Translate(const SDL_Event& e);
     void TranslateWindowEvent(const SDL_WindowEvent& e);
     void PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button);
+    void PostWheel(const SDL_MouseWheelEvent& w);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_ = nullptr;
-    int textureW_ = 0;
-    int textureH_ = 0;
+    SDL_Surface* shownOn_ = nullptr;  // the window surface last presented on
+    int shownW_ = 0;                  // the screen size last presented
+    int shownH_ = 0;
     int scale_;
     SDL_Cursor* cursor_ = nullptr;
     CursorImage shownCursor_;
     bool cursorHidden_ = false;
 };
 
-// Makes the texture match the screen's size; true when it was (re)made and so needs all of it.
-bool SdlBackend::EnsureTexture(const Screen& screen) {
-    if (texture_ && textureW_ == screen.width() && textureH_ == screen.height()) {
-        return false;
+// The window's surface, and the screen rectangle to show on it: all of the screen when the
+// surface or the screen's size changed since the last present (the margin of a host window
+// larger than the screen is then cleared to black).
+SDL_Surface* SdlBackend::Target(const Screen& screen, SDL_Rect* area) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        return nullptr;
     }
-    if (texture_) {
-        SDL_DestroyTexture(texture_);
+    if (surface != shownOn_ || shownW_ != screen.width() || shownH_ != screen.height()) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        *area = SDL_Rect{0, 0, screen.width(), screen.height()};
+        shownOn_ = surface;
+        shownW_ = screen.width();
+        shownH_ = screen.height();
     }
-    texture_ = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
-                                 screen.width(), screen.height());
-    textureW_ = screen.width();
-    textureH_ = screen.height();
-    return true;
+    return surface;
 }
 
 void SdlBackend::Present(const Screen& screen, const RECT& changed) {
     SDL_Rect area{changed.left, changed.top, changed.right - changed.left,
                   changed.bottom - changed.top};
-    if (EnsureTexture(screen)) {
-        area = SDL_Rect{0, 0, screen.width(), screen.height()};
-    }
-    if (!texture_) {
+    SDL_Surface* target = Target(screen, &area);
+    if (!target) {
         return;
     }
-    const std::uint32_t* first = screen.pixels() + std::size_t(area.y) * screen.width() + area.x;
-    SDL_UpdateTexture(texture_, &area, first, int(screen.width() * sizeof(std::uint32_t)));
-    SDL_Rect whole{0, 0, screen.width() * scale_, screen.height() * scale_};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &whole);
-    SDL_RenderPresent(renderer_);
+    // The screen's pixels as a surface of their own, without a copy.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(screen.pixels()), screen.width(), screen.height(), 32,
+        int(screen.width() * sizeof(std::uint32_t)), kScreenFormat);
+    if (!source) {
+        return;
+    }
+    SDL_Rect shown{area.x * scale_, area.y * scale_, area.w * scale_, area.h * scale_};
+    if (scale_ == 1) {
+        SDL_BlitSurface(source, &area, target, &shown);
+    } else {
+        SDL_BlitScaled(source, &area, target, &shown);
+    }
+    SDL_FreeSurface(source);
+    // Only what fits the window goes to the display.
+    SDL_Rect inside{0, 0, target->w, target->h};
+    if (SDL_IntersectRect(&shown, &inside, &shown)) {
+        SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    }
 }
 
 void SdlBackend::PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button) {
@@ -184,11 +198,31 @@ void SdlBackend::PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button) {
     const Screen& screen = TheScreen();
     InputEvent e;
     e.kind = kind;
-    e.x = std::clamp(x / scale_, 0, screen.width() - 1);
-    e.y = std::clamp(y / scale_, 0, screen.height() - 1);
+    const POINT p = HostToScreen(x, y, scale_, screen.width(), screen.height());
+    e.x = p.x;
+    e.y = p.y;
     e.button = button == SDL_BUTTON_RIGHT    ? InputEvent::Right
                : button == SDL_BUTTON_MIDDLE ? InputEvent::Middle
                                              : InputEvent::Left;
+    PostInput(e);
+}
+
+// Vertical notches only; SDL counts them away from the user, as the record does, unless the
+// system reverses the wheel.
+void SdlBackend::PostWheel(const SDL_MouseWheelEvent& w) {
+    int notches = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+    if (notches == 0) {
+        return;
+    }
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    const Screen& screen = TheScreen();
+    InputEvent e;
+    e.kind = InputEvent::Kind::Wheel;
+    const POINT p = HostToScreen(x, y, scale_, screen.width(), screen.height());
+    e.x = p.x;
+    e.y = p.y;
+    e.notches = notches;
     PostInput(e);
 }
 
@@ -228,6 +262,9 @@ void SdlBackend::Translate(const SDL_Event& ev) {
             if (e.vk) {
                 PostInput(e);
             }
+            break;
+        case SDL_MOUSEWHEEL:
+            PostWheel(ev.wheel);
             break;
         case SDL_TEXTINPUT:
             PostText(ev.text.text);
@@ -286,8 +323,9 @@ Uint32 CursorColor(CursorImage::Pixel p, int x, int y) {
 }
 
 SDL_Cursor* MakeCursor(const CursorImage& image, int scale) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
-        0, image.width * scale, image.height * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+    const CursorImage shown = ScaleCursorImage(image, scale);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, shown.width, shown.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         return nullptr;
     }
@@ -296,12 +334,13 @@ SDL_Cursor* MakeCursor(const CursorImage& image, int scale) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
                                               std::size_t(y) * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
-            int ix = x / scale, iy = y / scale;
-            row[x] = CursorColor(image.pixels[std::size_t(iy) * image.width + ix], ix, iy);
+            // The checker of inverting pixels follows the cursor's own pixels, not the host's.
+            row[x] =
+                CursorColor(shown.pixels[std::size_t(y) * shown.width + x], x / scale, y / scale);
         }
     }
     SDL_UnlockSurface(surface);
-    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX * scale, image.hotY * scale);
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, shown.hotX, shown.hotY);
     SDL_FreeSurface(surface);
     return cursor;
 }
@@ -357,13 +396,11 @@ std::unique_ptr<Backend> CreateSdlBackend(int scale) {
     if (!HaveDisplay() || SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     int w = HaveScreen() ? TheScreen().width() : kDefaultScreenWidth;
     int h = HaveScreen() ? TheScreen().height() : kDefaultScreenHeight;
     SDL_Window* window = SDL_CreateWindow("Tarvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           w * scale, h * scale, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (!renderer) {
+    if (!window || !SDL_GetWindowSurface(window)) {
         std::fprintf(stderr, "tarvik: cannot open a window: %s\n", SDL_GetError());
         if (window) {
             SDL_DestroyWindow(window);
@@ -372,7 +409,7 @@ std::unique_ptr<Backend> CreateSdlBackend(int scale) {
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::make_unique<SdlBackend>(window, renderer, scale);
+    return std::make_unique<SdlBackend>(window, scale);
 }
 
 }  // namespace sys
