@@ -1,12 +1,14 @@
 #include "tarvik/compwin.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "tarvik/guards.h"
 #include "tarvik/inverse.h"
 #include "tarvik/mainwin.h"
+#include "tarvik/readout.h"
 #include "tarvik/resources.h"
 #include "tarvik/spectrum.h"
 #include "tarvik/tarvikdb.h"
@@ -27,7 +29,8 @@ DEFINE_RESPONSE_TABLE(TComplexWindow, TGenericPicWindow,
                       owl::Respond<&TComplexWindow::WMLButtonDown>(WM_LBUTTONDOWN),
                       owl::Respond<&TComplexWindow::WMLButtonUp>(WM_LBUTTONUP),
                       owl::Respond<&TComplexWindow::WMRButtonDown>(WM_RBUTTONDOWN),
-                      owl::Respond<&TComplexWindow::WMMouseMove>(WM_MOUSEMOVE));
+                      owl::Respond<&TComplexWindow::WMMouseMove>(WM_MOUSEMOVE),
+                      owl::Respond<&TComplexWindow::WMPreviewReady>(PM_PREVIEWREADY));
 
 TComplexWindow::TComplexWindow(TWindowsObject* parent, const char* name, HGLOBAL complex,
                                BITMAPINFO* info, HGLOBAL bits)
@@ -39,6 +42,7 @@ TComplexWindow::TComplexWindow(TWindowsObject* parent, const char* name, HGLOBAL
 }
 
 TComplexWindow::~TComplexWindow() {
+    ClosePreview();
     FreeMarksSurface();
     if (hComplex != 0) {
         GlobalFree(hComplex);
@@ -80,6 +84,9 @@ void TComplexWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
     // this object in the middle of its own paint.
     const bool close = bNeedsUpdate && !UpdateBitmap();
     const bool drawn = DrawAmplitudeImage(dc, ps);
+    if (nZoom == 0 && !marks.empty()) {
+        ForgetRepaintedMarks(ps.rcPaint);
+    }
     if (close) {
         PostMessage(HWindow, WM_CLOSE, 0, 0);
     }
@@ -192,7 +199,51 @@ const BYTE* TComplexWindow::ZoomOverlay() {
     return overlay.data();
 }
 
+std::string TComplexWindow::ReadoutAt(POINT p, BYTE grey) {
+    const int w = Side();
+    const int h = int(bmpInfo->bmiHeader.biHeight);
+    tarvik::BlockLock samples(hComplex);
+    if (!samples.ok()) {
+        return "";
+    }
+    const prcomplex z = samples.as<const prcomplex>()[tarvik::SampleIndex(p.x, p.y, w, h)];
+    return tarvik::SpectrumReadout(tarvik::FrequencyAt(p.x, p.y, w, h, bCentered != 0), grey, z);
+}
+
+std::string TComplexWindow::RadiiReadout() {
+    const int w = Side();
+    const int h = int(bmpInfo->bmiHeader.biHeight);
+    std::string text = tarvik::RadiusReadout(nRadius1, w);
+    if (nRadius2 >= 0) {
+        text += "; " + tarvik::RadiusReadout(nRadius2, w);
+    }
+    tarvik::BlockLock samples(hComplex);
+    if (samples.ok()) {
+        char share[64];
+        std::snprintf(share, sizeof share, "; energy in red %.2f%%",
+                      100.0 * tarvik::EnergyShare(samples.as<const prcomplex>(), w, h, nFilterType,
+                                                  nRadius1, nRadius2));
+        text += share;
+    }
+    return text;
+}
+
+void TComplexWindow::RadiiChanged(HWND readoutLine) {
+    UpdatePreview();
+    if (!bStatusBar) {
+        return;
+    }
+    const std::string text = RadiiReadout();
+    if (readoutLine != nullptr) {
+        SetWindowText(readoutLine, text.c_str());
+    }
+    if (TMainWindow* frame = Frame(Parent)) {
+        frame->SetStatusText(text);
+    }
+}
+
 void TComplexWindow::ZoomChanged() {
+    ClosePreview();  // a freehand preview goes with the marks
     // Marks do not survive a change of zoom, as they do not survive a repaint at zoom 1.
     marks.clear();
     if (hMarksDC != nullptr) {
@@ -602,5 +653,183 @@ void TComplexWindow::ExecuteFilter(HDC scratch) {
         nFilterType == tarvik::kButterworthLow || nFilterType == tarvik::kButterworthHigh;
     bNeedsUpdate = butterworth;
     bRescale = butterworth;
+    InvalidateRect(HWindow, nullptr, FALSE);
+}
+
+// ---- The live preview ---------------------------------------------------------------------
+
+bool TComplexWindow::OpenPreview() {
+    if (pPreview != nullptr) {
+        return true;
+    }
+    TMainWindow* frame = Frame(Parent);
+    if (frame == nullptr || frame->ClientWnd == nullptr) {
+        return false;
+    }
+    tarvik::PictureParts parts;
+    parts.info = MakeDuplicateBMPInfo(bmpInfo);
+    parts.bits = parts.info != nullptr
+                     ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
+                                   PictureBlockBytes(bmpInfo->bmiHeader.biSizeImage))
+                     : 0;
+    if (parts.bits == 0) {
+        MessageBox(HWindow, "Preview: Not enough memory for the preview picture", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return false;
+    }
+    auto* preview = new (std::nothrow) TPreviewWindow(frame, this, parts.info, parts.bits);
+    if (preview == nullptr) {
+        MessageBox(HWindow, "Preview: Not enough memory for the preview window", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return false;
+    }
+    parts.Release();
+    // Beside this window, where the dialog below it leaves the preview in view.
+    RECT r;
+    GetWindowRect(HWindow, &r);
+    POINT corner{r.right, r.top};
+    ScreenToClient(frame->ClientWnd->HWindow, &corner);
+    preview->Attr.X = corner.x;
+    preview->Attr.Y = corner.y;
+    if (GetApplication()->MakeWindow(preview) == nullptr) {
+        return false;  // the application said so and deleted it
+    }
+    // The spectrum stays the active window: the dialog works on it.
+    SendMessage(frame->ClientWnd->HWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(HWindow), 0);
+    pPreview = preview;
+    if (!previewRunner) {
+        HWND self = HWindow;
+        previewRunner = std::make_unique<tarvik::PreviewRunner>([self](unsigned generation) {
+            PostMessageFromThread(self, PM_PREVIEWREADY, generation, 0);
+        });
+    }
+    ExpectThreadPosts(1);
+    return true;
+}
+
+void TComplexWindow::UpdatePreview() {
+    const bool geometric =
+        nFilterType >= tarvik::kLowpass && nFilterType <= tarvik::kButterworthHigh;
+    if (!bLivePreview || !bShowFilter || !geometric || !OpenPreview()) {
+        return;
+    }
+    tarvik::PreviewJob job;
+    job.kind = nFilterType;
+    job.r1 = nRadius1;
+    job.r2 = nRadius2;
+    StartPreview(std::move(job));
+}
+
+// At zoom 1 a repaint wipes the marks it covers from the screen; the copy kept for the preview
+// forgets them too, and the marks surface with it.
+void TComplexWindow::ForgetRepaintedMarks(const RECT& painted) {
+    const int w = Side();
+    const int h = int(bmpInfo->bmiHeader.biHeight);
+    RECT r{0, 0, w, h};
+    if (!IntersectRect(&r, &r, &painted)) {
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::fill_n(marks.begin() + std::ptrdiff_t(y) * w + r.left, r.right - r.left, BYTE(0));
+    }
+    if (hMarksDC != nullptr) {
+        PatBlt(hMarksDC, r.left, r.top, r.right - r.left, r.bottom - r.top, BLACKNESS);
+    }
+}
+
+void TComplexWindow::UpdateFreehandPreview() {
+    if (!bLivePreview || marks.empty() || bShowFilter || !OpenPreview()) {
+        return;
+    }
+    tarvik::PreviewJob job;
+    job.kind = tarvik::kFreehand;
+    try {
+        job.marks = marks;
+    } catch (const std::bad_alloc&) {
+        MessageBox(HWindow, "Preview: Not enough memory to copy the spectrum", kErrorCaption,
+                   MB_ICONEXCLAMATION);
+        return;
+    }
+    StartPreview(std::move(job));
+}
+
+// Completes job with a copy of the spectrum and starts it (after a box when there is no room
+// for the copy).
+void TComplexWindow::StartPreview(tarvik::PreviewJob job) {
+    job.w = Side();
+    job.h = int(bmpInfo->bmiHeader.biHeight);
+    job.centred = bShiftCenter != 0;  // what the filtered window and its IFFT will use
+    job.inverseResult = tarvik::nInverseResult;
+    {
+        tarvik::BlockLock samples(hComplex);
+        if (!samples.ok()) {
+            return;
+        }
+        const auto* first = samples.as<const prcomplex>();
+        try {
+            job.samples.assign(first, first + std::size_t(job.w) * std::size_t(job.h));
+        } catch (const std::bad_alloc&) {
+            MessageBox(HWindow, "Preview: Not enough memory to copy the spectrum", kErrorCaption,
+                       MB_ICONEXCLAMATION);
+            return;
+        }
+    }
+    previewRunner->Start(std::move(job));
+}
+
+void TComplexWindow::WMPreviewReady(TMessage& msg) {
+    ShowPreviewResult(unsigned(msg.WParam));
+}
+
+void TComplexWindow::ShowPreviewResult(unsigned generation) {
+    std::vector<BYTE> pixels;
+    if (pPreview != nullptr && previewRunner && previewRunner->Take(generation, &pixels)) {
+        pPreview->ShowPixels(pixels);
+    }
+}
+
+void TComplexWindow::SettlePreview() {
+    if (previewRunner) {
+        previewRunner->Finish();
+        ShowPreviewResult(0);
+        if (pPreview != nullptr) {
+            UpdateWindow(pPreview->HWindow);
+        }
+    }
+}
+
+void TComplexWindow::ClosePreview() {
+    if (previewRunner) {
+        previewRunner->Stop();
+    }
+    if (pPreview != nullptr) {
+        TPreviewWindow* preview = pPreview;
+        pPreview = nullptr;
+        preview->pSource = nullptr;
+        ExpectThreadPosts(-1);
+        preview->CloseWindow();
+    }
+}
+
+TPreviewWindow::TPreviewWindow(TWindowsObject* parent, TComplexWindow* source, BITMAPINFO* info,
+                               HGLOBAL bits)
+    : TGenericPicWindow(parent, source->szName, info, bits, 1), pSource(source) {
+    SetCaptionText(std::string("Preview: ") + source->szName);
+}
+
+TPreviewWindow::~TPreviewWindow() {
+    if (pSource != nullptr && pSource->pPreview == this) {
+        pSource->pPreview = nullptr;
+        ExpectThreadPosts(-1);
+    }
+}
+
+void TPreviewWindow::ShowPixels(const std::vector<BYTE>& pixels) {
+    tarvik::BlockLock block(hBits);
+    if (!block.ok()) {
+        return;
+    }
+    std::memcpy(block.as<BYTE>(), pixels.data(),
+                std::min<std::size_t>(pixels.size(), bmpInfo->bmiHeader.biSizeImage));
     InvalidateRect(HWindow, nullptr, FALSE);
 }

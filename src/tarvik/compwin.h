@@ -3,6 +3,7 @@
 // freehand rubber, and runs the transforms and filters on its picture.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "tarvik/denoise.h"
@@ -10,6 +11,13 @@
 #include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
 #include "tarvik/padding.h"
+#include "tarvik/preview.h"
+
+class TPreviewWindow;
+
+// The message a preview worker posts to its spectrum window when a preview is ready; wParam is
+// its generation.
+constexpr UINT PM_PREVIEWREADY = WM_USER + 720;
 
 class TComplexWindow : public TGenericPicWindow {
   public:
@@ -101,6 +109,24 @@ class TComplexWindow : public TGenericPicWindow {
     HBITMAP hOldMarksBitmap = nullptr;
     // Wipes the marks (screen and sample mask) and repaints.
     void WipeMarks();
+    // After a radius dialog has written new radii: the status line (and the dialog's own
+    // readout line, when it has one) shows them as periods and frequencies and the share of
+    // the energy in the red area.
+    void RadiiChanged(HWND readoutLine);
+    std::string RadiiReadout();
+
+    // The live preview (View Live preview) of the filter a radius dialog is setting: a window
+    // beside this one showing what OK and IFFT would give, computed by a worker from a copy
+    // of the spectrum; every change starts a new computation, which cancels the one before.
+    TPreviewWindow* pPreview = nullptr;
+    void UpdatePreview();
+    // The same while freehand marks are painted: the freehand filter of the marks so far.
+    void UpdateFreehandPreview();
+    // Stops the worker and closes the preview window.
+    void ClosePreview();
+    // Waits for the running computation and shows its result now.
+    void SettlePreview();
+    void WMPreviewReady(TMessage& msg);
 
     // Filter Find periodic noise: a mark at every peak of periodic noise and at its twin, as
     // the rubber paints them; a box when there is none.
@@ -114,17 +140,24 @@ class TComplexWindow : public TGenericPicWindow {
     void ZoomChanged() override;
     // A centred spectrum larger than its window opens with its zero frequency in view.
     void StartScroll() override;
+    std::string ReadoutAt(POINT p, BYTE grey) override;
 
   private:
     // The search of FindPeriodicNoise; 0 after a box or Cancel.
     int SearchPeriodicNoise(tarvik::NoisePeaks* peaks);
     std::vector<BYTE> overlay;  // what ZoomOverlay hands out: the marks and the filter area
+    std::unique_ptr<tarvik::PreviewRunner> previewRunner;
+    bool OpenPreview();
+    void ShowPreviewResult(unsigned generation);
+    void ForgetRepaintedMarks(const RECT& painted);
+    void StartPreview(tarvik::PreviewJob job);
     bool MakeMarksSurface();
     void FreeMarksSurface();
-    // Copies the marks of the box (picture coordinates) from hMarksDC into marks.
-    void TakeMarks(long left, long top, long right, long bottom);
-    // At a zoom other than 1: the marks of the box into the mask and, zoomed, onto the screen.
-    void ShowMarks(const tarvik::MarkRect& box);
+    // Copies the marks of the box (picture coordinates) that dc shows into marks.
+    void TakeMarks(HDC dc, long left, long top, long right, long bottom);
+    // At a zoom other than 1: the marks of the box into the mask and, zoomed, onto the screen;
+    // at zoom 1 (for the live preview) the marks dc shows in the box into the mask.
+    void ShowMarks(const tarvik::MarkRect& box, HDC dc);
     void ProbeFilterColor();
     void FinishFilterDialog(int result);
     // Picture coordinates of client position (x, y): the view may be scrolled.
@@ -139,4 +172,16 @@ class TComplexWindow : public TGenericPicWindow {
     bool DrawAmplitudeImage(HDC dc, const PAINTSTRUCT& ps);
     void PaintFilterArea(HDC dc);
     short Side() const { return short(bmpInfo->bmiHeader.biWidth); }
+};
+
+// The live preview's window: a picture window captioned "Preview: " and the spectrum's name,
+// owned by the frame like every child, closed by its spectrum window when the dialog ends.
+class TPreviewWindow : public TGenericPicWindow {
+  public:
+    TPreviewWindow(TWindowsObject* parent, TComplexWindow* source, BITMAPINFO* info, HGLOBAL hBits);
+    ~TPreviewWindow() override;
+    LPCSTR GetClassName() override { return "Tarvik:PreviewWindow"; }
+    // Copies pixel rows of the picture's layout into the picture and repaints.
+    void ShowPixels(const std::vector<BYTE>& pixels);
+    TComplexWindow* pSource;
 };

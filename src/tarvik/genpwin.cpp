@@ -11,6 +11,7 @@
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
+#include "tarvik/readout.h"
 
 namespace {
 
@@ -38,8 +39,49 @@ void BaseName(const char* name, char* out, std::size_t size) {
 
 }  // namespace
 
-DEFINE_RESPONSE_TABLE(TGenericPicWindow, TWindow,
-                      owl::Respond<&TGenericPicWindow::WMSize>(WM_SIZE));
+DEFINE_RESPONSE_TABLE(TGenericPicWindow, TWindow, owl::Respond<&TGenericPicWindow::WMSize>(WM_SIZE),
+                      owl::Respond<&TGenericPicWindow::WMReadoutMove>(WM_MOUSEMOVE),
+                      owl::Respond<&TGenericPicWindow::WMMouseWheel>(WM_MOUSEWHEEL));
+
+// Ctrl+wheel zooms around the mouse: a notch away from the user zooms in, one towards the user
+// out. Without Ctrl the wheel scrolls.
+void TGenericPicWindow::WMMouseWheel(TMessage& msg) {
+    if ((LOWORD(msg.WParam) & MK_CONTROL) == 0) {
+        DefWndProc(msg);
+        return;
+    }
+    const int notches = short(HIWORD(msg.WParam)) / WHEEL_DELTA;
+    POINT mouse{short(msg.LP.Lo), short(msg.LP.Hi)};
+    ScreenToClient(HWindow, &mouse);
+    SetZoom(nZoom + notches, mouse);
+    msg.Result = 0;
+}
+
+void TGenericPicWindow::WMReadoutMove(TMessage& msg) {
+    ShowReadout(POINT{short(msg.LP.Lo), short(msg.LP.Hi)});
+    DefWndProc(msg);
+}
+
+void TGenericPicWindow::ShowReadout(POINT client) {
+    auto* frame = dynamic_cast<TMainWindow*>(Parent);
+    if (frame == nullptr) {
+        return;
+    }
+    const POINT p = ClientToPicture(client);
+    const BITMAPINFOHEADER& h = bmpInfo->bmiHeader;
+    if (p.x < 0 || p.y < 0 || p.x >= h.biWidth || p.y >= h.biHeight || !LockBMP()) {
+        frame->SetStatusText("");
+        return;
+    }
+    const BYTE grey =
+        hpPixel[DWORD(h.biHeight - 1 - p.y) * DWORD(PixelStride(short(h.biWidth))) + DWORD(p.x)];
+    UnlockBMP();
+    frame->SetStatusText(ReadoutAt(p, grey));
+}
+
+std::string TGenericPicWindow::ReadoutAt(POINT p, BYTE grey) {
+    return tarvik::PictureReadout(p.x, p.y, grey);
+}
 
 TGenericPicWindow::TGenericPicWindow(TWindowsObject* parent, const char* name, BITMAPINFO* info,
                                      HGLOBAL bits, int bBitmap)
@@ -73,7 +115,7 @@ void TGenericPicWindow::SetCaptionFrom(const char* name, int bBitmap) {
     szCaption = caption;
 }
 
-void TGenericPicWindow::SetBaseCaption(const std::string& caption) {
+void TGenericPicWindow::SetCaptionText(const std::string& caption) {
     szCaption = caption.substr(0, kPictureCaptionSize - 1);
     ShowZoomInCaption();
 }
@@ -180,8 +222,11 @@ void TGenericPicWindow::PaintZoomed(HDC dc, const PAINTSTRUCT& ps) {
 
 void TGenericPicWindow::FitToFrame() {
     RECT frame{};
-    if (Parent != nullptr && Parent->HWindow != nullptr) {
-        GetClientRect(Parent->HWindow, &frame);
+    // The children's area: the frame's client area less its status line.
+    TWindowsObject* area =
+        Parent != nullptr && Parent->GetClient() != nullptr ? Parent->GetClient() : Parent;
+    if (area != nullptr && area->HWindow != nullptr) {
+        GetClientRect(area->HWindow, &frame);
     }
     const LONG w = bmpInfo->bmiHeader.biWidth;
     const LONG h = bmpInfo->bmiHeader.biHeight;

@@ -62,15 +62,24 @@ class TGenericPicWindow : public TWindow {
     // necessarily inside the picture; left of or above it negative).
     POINT ClientToPicture(POINT p) const;
 
+    // The status line's readout of the picture point under client point p.
+    void ShowReadout(POINT client);
+    void WMReadoutMove(TMessage& msg);
+    void WMMouseWheel(TMessage& msg);
+
     DECLARE_RESPONSE_TABLE(TGenericPicWindow);
 
   protected:
+    // Replaces the caption made from the picture's name (the zoom is shown after it).
+    void SetCaptionText(const std::string& caption);
     // How a zoomed-out view reduces a block of samples to one pixel.
     virtual tarvik::ZoomReduce Reduction() const { return tarvik::ZoomReduce::Average; }
     // Samples shown in red at zooms other than 1 (w x h bytes, top-down), or null.
     virtual const BYTE* ZoomOverlay() { return nullptr; }
     // Called after the zoom has changed (the window is repainted afterwards).
     virtual void ZoomChanged() {}
+    // The readout of picture point p (inside the picture) whose grey value is grey.
+    virtual std::string ReadoutAt(POINT p, BYTE grey);
     // Where AdjustScroller puts the view: the top-left corner.
     virtual void StartScroll();
     // Draws the zoomed picture (locked in hpPixel) where ps asks for it.
@@ -82,9 +91,8 @@ class TGenericPicWindow : public TWindow {
     HPALETTE FramePalette() const;
     // The frame's menu, whose items follow the active child.
     HMENU FrameMenu() const;
-    // The caption at zoom 1, and a new one in its place (the zoom ratio still follows it).
+    // The caption at zoom 1 (SetCaptionText replaces it).
     const std::string& BaseCaption() const { return szCaption; }
-    void SetBaseCaption(const std::string& caption);
 
   private:
     HGLOBAL MakeClipboardCopy();

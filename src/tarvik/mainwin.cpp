@@ -4,6 +4,7 @@
 #include <new>
 
 #include "system/core/keys.h"
+#include "system/driver/driver.h"
 #include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/guards.h"
@@ -14,6 +15,8 @@
 
 short bCircleRubber = 1;
 short bShiftCenter = 1;
+short bStatusBar = 1;
+short bLivePreview = 1;
 short bMirrorMarks = 0;
 
 namespace {
@@ -29,12 +32,46 @@ constexpr UINT kChildCommands[] = {
     CM_TRANSFORMREMOVENOISE, CM_FILEEXPORT,      CM_TRANSFORMPADDED,
 };
 
+constexpr int kStatusBarId = 730;
+// The status line is one line of the system font with this much room above and below.
+constexpr int kStatusBarPadding = 3;
+
 constexpr int kPaletteEntries = 256;
 constexpr WORD kPaletteVersion = 0x300;
 constexpr UINT kPaletteBlockSize = 4 + kPaletteEntries * sizeof(PALETTEENTRY);  // 1032
 constexpr DWORD kByteToComplexTableSize = 256 * sizeof(prcomplex);              // 2048
 
+// The frame the driver's commands `status` and `preview` look at.
+TMainWindow* theFrame = nullptr;
+
+std::string StatusCommand(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        return "status takes no arguments";
+    }
+    sys::DriverPrint("status " + sys::QuoteText(theFrame != nullptr ? theFrame->szStatus : ""));
+    return "";
+}
+
+std::string PreviewCommand(const std::vector<std::string>& args) {
+    if (!args.empty()) {
+        return "preview takes no arguments";
+    }
+    if (theFrame != nullptr) {
+        theFrame->SettlePreviews();
+    }
+    return "";
+}
+
+const bool registered = sys::RegisterDriverCommand("status", &StatusCommand) &&
+                        sys::RegisterDriverCommand("preview", &PreviewCommand);
+
 }  // namespace
+
+void TMainWindow::SettlePreviews() {
+    if (TComplexWindow* spectrum = ActiveComplex()) {
+        spectrum->SettlePreview();
+    }
+}
 
 TMainWindow::TMainWindow(LPCSTR title) : TMDIFrame(title, "TARVIK") {
     ChildMenuPos = tarvik::kWindowMenuPos;
@@ -60,6 +97,9 @@ void TMainWindow::BuildByteToComplexTable() {
 }
 
 TMainWindow::~TMainWindow() {
+    if (theFrame == this) {
+        theFrame = nullptr;
+    }
     if (hCursorDC != nullptr) {
         SelectObject(hCursorDC, hOldCursorBitmap);
         DeleteDC(hCursorDC);
@@ -107,6 +147,13 @@ void TMainWindow::SetupWindow() {
     EnableMenuItem(menu, CM_EDITPASTE,
                    MF_BYCOMMAND | (IsClipboardFormatAvailable(CF_DIB) ? MF_ENABLED : MF_GRAYED));
     hPalette = CreateGrayscalePalette();
+    theFrame = this;
+    hStatusBar = CreateWindow("STATIC", "", WS_CHILD | SS_SIMPLE, 0, 0, 0, 0, HWindow,
+                              reinterpret_cast<HMENU>(kStatusBarId), owl::AppInstance(), nullptr);
+    CheckMenuItem(menu, CM_VIEWSTATUSBAR, MF_BYCOMMAND | (bStatusBar ? MF_CHECKED : MF_UNCHECKED));
+    LayoutStatusBar();
+    CheckMenuItem(menu, CM_VIEWLIVEPREVIEW,
+                  MF_BYCOMMAND | (bLivePreview ? MF_CHECKED : MF_UNCHECKED));
     MakeCursorSurface();
     AllocateMasks();
     SetRubberSize(nRubberSize);
@@ -414,6 +461,64 @@ void TMainWindow::CMViewFit(TMessage&) {
     }
 }
 
+void TMainWindow::CMViewStatusBar(TMessage&) {
+    if (CheckForHelp(CM_VIEWSTATUSBAR)) {
+        return;
+    }
+    bStatusBar = bStatusBar ? 0 : 1;
+    CheckMenuItem(GetMenu(HWindow), CM_VIEWSTATUSBAR,
+                  MF_BYCOMMAND | (bStatusBar ? MF_CHECKED : MF_UNCHECKED));
+    LayoutStatusBar();
+}
+
+void TMainWindow::CMViewLivePreview(TMessage&) {
+    if (CheckForHelp(CM_VIEWLIVEPREVIEW)) {
+        return;
+    }
+    bLivePreview = bLivePreview ? 0 : 1;
+    CheckMenuItem(GetMenu(HWindow), CM_VIEWLIVEPREVIEW,
+                  MF_BYCOMMAND | (bLivePreview ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void TMainWindow::SetStatusText(const std::string& text) {
+    if (text == szStatus) {
+        return;
+    }
+    szStatus = text;
+    if (hStatusBar != nullptr) {
+        SetWindowText(hStatusBar, szStatus.c_str());
+    }
+}
+
+void TMainWindow::LayoutStatusBar() {
+    HWND client = ClientWnd != nullptr ? ClientWnd->HWindow : nullptr;
+    if (HWindow == nullptr || client == nullptr || IsIconic(HWindow)) {
+        return;
+    }
+    RECT r;
+    GetClientRect(HWindow, &r);
+    int height = 0;
+    if (bStatusBar && hStatusBar != nullptr) {
+        HDC dc = GetDC(hStatusBar);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        ReleaseDC(hStatusBar, dc);
+        height = std::min<int>(tm.tmHeight + 2 * kStatusBarPadding, r.bottom);
+        MoveWindow(hStatusBar, 0, r.bottom - height, r.right, height, TRUE);
+        ShowWindow(hStatusBar, SW_SHOW);
+    } else if (hStatusBar != nullptr) {
+        ShowWindow(hStatusBar, SW_HIDE);
+    }
+    MoveWindow(client, 0, 0, r.right, r.bottom - height, TRUE);
+}
+
+void TMainWindow::WMSize(TMessage& msg) {
+    TMDIFrame::WMSize(msg);
+    if (msg.WParam != SIZEICONIC) {
+        LayoutStatusBar();
+    }
+}
+
 HCURSOR TMainWindow::ZoomedRubberCursor(int zoom) {
     if (zoom == 0) {
         return hRubberCursor;
@@ -483,6 +588,9 @@ DEFINE_RESPONSE_TABLE(
     owl::Respond<&TMainWindow::CMViewZoomOut>(CM_FIRST + CM_VIEWZOOMOUT),
     owl::Respond<&TMainWindow::CMViewActualSize>(CM_FIRST + CM_VIEWACTUALSIZE),
     owl::Respond<&TMainWindow::CMViewFit>(CM_FIRST + CM_VIEWFIT),
+    owl::Respond<&TMainWindow::CMViewStatusBar>(CM_FIRST + CM_VIEWSTATUSBAR),
+    owl::Respond<&TMainWindow::CMViewLivePreview>(CM_FIRST + CM_VIEWLIVEPREVIEW),
+    owl::Respond<&TMainWindow::WMSize>(WM_SIZE),
     owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
     owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT),
     owl::Respond<&TMainWindow::CMFileImport>(CM_FIRST + CM_FILEIMPORT),

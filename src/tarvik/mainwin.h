@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "owl/owl.h"
 #include "system/system.h"
@@ -80,6 +81,17 @@ class TMainWindow : public TMDIFrame {
     // zoom.h), at most the system cursor's size; hRubberCursor at zoom 0.
     HCURSOR ZoomedRubberCursor(int zoom);
 
+    // The status line at the bottom of the frame (View Status bar): the readout of the
+    // window under the mouse. The text is kept while the bar is hidden.
+    HWND hStatusBar = nullptr;
+    std::string szStatus;
+    void SetStatusText(const std::string& text);
+    // Places the MDI client and the status line in the frame's client area.
+    void LayoutStatusBar();
+    // Waits for the live preview of the active spectrum window and shows it (the driver's
+    // `preview`).
+    void SettlePreviews();
+
     // File Open's work: reads the BMP file at path into a new picture window. 1 when the
     // picture went to a window, 0 after a box.
     int LoadBitmapFile(const char* path);
@@ -137,6 +149,9 @@ class TMainWindow : public TMDIFrame {
     void CMViewZoomOut(TMessage& msg);
     void CMViewActualSize(TMessage& msg);
     void CMViewFit(TMessage& msg);
+    void CMViewStatusBar(TMessage& msg);
+    void CMViewLivePreview(TMessage& msg);
+    void WMSize(TMessage& msg);
     // Periodic noise: marks on the active spectrum window; a denoised copy of the active picture.
     void CMFilterFindNoise(TMessage& msg);
     void CMTransformRemoveNoise(TMessage& msg);
@@ -189,6 +204,12 @@ extern short bCircleRubber;
 extern short bShiftCenter;
 // 1 while FFT padded fills around the picture with its mirrored edges, 0 with its mean.
 extern short bMirrorPadding;
+// 1 while the frame shows its status line (at start unless the program was started with
+// --no-status-bar).
+extern short bStatusBar;
+// 1 while the radius dialogs show a live preview of their filter (at start unless started with
+// --no-live-preview).
+extern short bLivePreview;
 // 1 while every mark of the rubber is also drawn at its twin (the point-symmetric position, see
 // MirrorMarkPixels), so a freehand filter keeps the spectrum that of a real picture; 0 at start.
 extern short bMirrorMarks;

@@ -79,7 +79,7 @@ void TComplexWindow::MarkPadded(const tarvik::PadPlace& place) {
         return;
     }
     // The caption ends in "(WxH)": the picture's own size goes inside the parenthesis.
-    SetBaseCaption(caption.substr(0, caption.size() - 1) + " from " + std::to_string(place.width) +
+    SetCaptionText(caption.substr(0, caption.size() - 1) + " from " + std::to_string(place.width) +
                    "x" + std::to_string(place.height) + ")");
 }
 

@@ -20,6 +20,7 @@ void TComplexWindow::DrawFreehand(TMessage& msg) {
         return;
     }
     DrawMark(hFreehandDC, x, y, bMirrorMarks != 0);
+    UpdateFreehandPreview();
 }
 
 void TComplexWindow::DrawMark(HDC screen, long x, long y, bool mirror) {
@@ -37,7 +38,7 @@ void TComplexWindow::DrawMark(HDC screen, long x, long y, bool mirror) {
     } else {
         Rectangle(dc, int(box.left), int(box.top), int(box.right), int(box.bottom));
     }
-    ShowMarks(box);
+    ShowMarks(box, dc);
     if (!mirror) {
         return;
     }
@@ -56,17 +57,21 @@ void TComplexWindow::DrawMark(HDC screen, long x, long y, bool mirror) {
                                      std::max<long>(twins.bottom, ty + 1)};
         });
     if (twins.left < twins.right) {
-        ShowMarks(twins);
+        ShowMarks(twins, dc);
     }
 }
 
 // At a zoom other than 1, what the marks surface now holds in the box goes into the mask and,
-// zoomed, to the screen.
-void TComplexWindow::ShowMarks(const tarvik::MarkRect& box) {
+// zoomed, to the screen. At zoom 1, for the live preview, the mask follows what the screen dc
+// shows in the box.
+void TComplexWindow::ShowMarks(const tarvik::MarkRect& box, HDC dc) {
     if (nZoom == 0) {
+        if (bLivePreview) {
+            TakeMarks(dc, box.left, box.top, box.right, box.bottom);
+        }
         return;
     }
-    TakeMarks(box.left, box.top, box.right, box.bottom);
+    TakeMarks(hMarksDC, box.left, box.top, box.right, box.bottom);
     RECT zoomed{int(tarvik::ZoomedStart(box.left, nZoom) - Scroller->XPos),
                 int(tarvik::ZoomedStart(box.top, nZoom) - Scroller->YPos),
                 int(tarvik::ZoomedStart(box.right, nZoom) - Scroller->XPos + 1),
@@ -114,7 +119,7 @@ void TComplexWindow::FreeMarksSurface() {
     marks.clear();
 }
 
-void TComplexWindow::TakeMarks(long left, long top, long right, long bottom) {
+void TComplexWindow::TakeMarks(HDC dc, long left, long top, long right, long bottom) {
     const int w = Side();
     const int h = int(bmpInfo->bmiHeader.biHeight);
     if (marks.empty()) {
@@ -126,7 +131,7 @@ void TComplexWindow::TakeMarks(long left, long top, long right, long bottom) {
     }
     for (long y = std::max(0L, top); y < std::min<long>(bottom, h); ++y) {
         for (long x = std::max(0L, left); x < std::min<long>(right, w); ++x) {
-            if (GetPixel(hMarksDC, int(x), int(y)) == crFilterColor) {
+            if (GetPixel(dc, int(x), int(y)) == crFilterColor) {
                 marks[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 1;
             }
         }
@@ -158,6 +163,7 @@ void TComplexWindow::WMMouseMove(TMessage& msg) {
     if (bDrawing) {
         DrawFreehand(msg);
     }
+    ShowReadout(POINT{short(msg.LP.Lo), short(msg.LP.Hi)});
 }
 
 void TComplexWindow::WMLButtonUp(TMessage&) {

@@ -292,6 +292,36 @@ TComplexWindow* TFilter1::Window() const {
     return static_cast<TComplexWindow*>(Parent);
 }
 
+namespace {
+
+constexpr int kRadiusReadoutId = 731;
+
+// With the status line on, the radius dialogs get one more line under the design's controls:
+// each radius as a period and a frequency, and the energy share of the red area.
+HWND AddReadoutLine(HWND dialog) {
+    if (!bStatusBar) {
+        return nullptr;
+    }
+    RECT outer;
+    RECT client;
+    GetWindowRect(dialog, &outer);
+    GetClientRect(dialog, &client);
+    HDC dc = GetDC(dialog);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    ReleaseDC(dialog, dc);
+    const int lines = 3;
+    const int margin = tm.tmAveCharWidth;
+    const int height = lines * tm.tmHeight + margin;
+    MoveWindow(dialog, outer.left, outer.top, outer.right - outer.left,
+               outer.bottom - outer.top + height, TRUE);
+    return CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFT, margin, client.bottom,
+                        client.right - 2 * margin, lines * tm.tmHeight, dialog,
+                        reinterpret_cast<HMENU>(kRadiusReadoutId), owl::AppInstance(), nullptr);
+}
+
+}  // namespace
+
 void TFilter1::WMInitDialog(TMessage& msg) {
     TComplexWindow* w = Window();
     nMaxRadius = tarvik::MaxRadiusFor(DWORD(w->bmpInfo->bmiHeader.biWidth));
@@ -302,6 +332,8 @@ void TFilter1::WMInitDialog(TMessage& msg) {
     bar_->SetPosition(initial);
     SetWindowText(HWindow, CaptionFor(w).c_str());
     w->bShowFilter = 1;
+    readout_ = AddReadoutLine(HWindow);
+    w->RadiiChanged(readout_);
     PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
 }
 
@@ -329,6 +361,7 @@ void TFilter1::UpdateParent() {
     w->nRadius2 = -1;
     InvalidateRect(w->HWindow, nullptr, FALSE);
     UpdateWindow(w->HWindow);
+    w->RadiiChanged(readout_);
 }
 
 DEFINE_RESPONSE_TABLE(TFilter2, TDialog, owl::Respond<&TFilter2::WMInitDialog>(WM_INITDIALOG),
@@ -363,6 +396,8 @@ void TFilter2::WMInitDialog(TMessage& msg) {
     bar2_->SetPosition(upper);
     SetWindowText(HWindow, CaptionFor(w).c_str());
     w->bShowFilter = 1;
+    readout_ = AddReadoutLine(HWindow);
+    w->RadiiChanged(readout_);
     PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
 }
 
@@ -416,6 +451,7 @@ void TFilter2::UpdateParent() {
     w->nRadius2 = short(bar2_->GetPosition());
     InvalidateRect(w->HWindow, nullptr, FALSE);
     UpdateWindow(w->HWindow);
+    w->RadiiChanged(readout_);
 }
 
 void TComplexWindow::ExecuteSmallDialog() {
@@ -439,6 +475,7 @@ void TComplexWindow::ExecuteLargeDialog() {
 }
 
 void TComplexWindow::FinishFilterDialog(int result) {
+    ClosePreview();
     // After the one-radius dialog nRadius2 is -1, so only equal band radii stop the filter.
     if (result == IDOK && nRadius1 != nRadius2) {
         PrepareToExecuteFilter();

@@ -79,6 +79,7 @@ class TFilter1 : public TDialog {
     TComplexWindow* Window() const;
     TEdit* edit_;
     TScrollBar* bar_;
+    HWND readout_ = nullptr;  // the radius readout below the design's controls, if shown
 };
 
 // The two-radius dialog of Band-pass and Band-stop (resource "FILTER2"): lower radius in edit
@@ -103,6 +104,7 @@ class TFilter2 : public TDialog {
     TEdit* edit2_;
     TScrollBar* bar1_;
     TScrollBar* bar2_;
+    HWND readout_ = nullptr;  // the radius readout below the design's controls, if shown
 };
 
 // The options dialog (resource "RUBBER"): rubber size, rubber shape and "Shift to center", then

@@ -34,6 +34,10 @@ class TarvikAppTest : public HeadlessTest {
     void SetUp() override {
         HeadlessTest::SetUp();
         tarvik::RegisterResources();
+        // The design's own frame, as the program started with --no-status-bar and
+        // --no-live-preview has it.
+        bStatusBar = 0;
+        bLivePreview = 0;
     }
     void TearDown() override {
         app.reset();

@@ -323,3 +323,66 @@ TEST_F(CompWinTest, FilterColourProbeLeavesTheScreenAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The live preview and the zoomed marks when memory runs out: the design's kind of box, no
+// half-made window, nothing kept; with the memory back both work.
+TEST_F(CompWinTest, PreviewAndZoomedMarksFailuresSayItAndLeaveNothing) {
+    ASSERT_NE(OpenPicture(), nullptr);
+    Command(CM_TRANSFORMFFT);
+    TComplexWindow* spectrum = ActiveSpectrum();
+    ASSERT_NE(spectrum, nullptr);
+    bLivePreview = 1;
+    spectrum->nFilterType = CM_FILTERLOWPASS;
+    spectrum->nRadius1 = 3;
+    spectrum->nRadius2 = -1;
+    spectrum->bShowFilter = 1;
+    auto withBoxes = [&](auto&& step) {
+        sys::ClearRecordedBoxes();
+        sys::BeginScript("box OK\n");
+        step();
+        EXPECT_EQ(sys::EndScript().error, "");
+        Settle();
+    };
+    const LiveCounts before;
+    sys::FailNextAllocations(1);
+    withBoxes([&] { spectrum->UpdatePreview(); });
+    sys::ResetMemoryFaults();
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Preview: Not enough memory for the preview picture"});
+    EXPECT_EQ(Windows("Preview:"), std::vector<std::string>{});
+    EXPECT_EQ(LiveCounts(), before);
+    withBoxes([&] {
+        spectrum->UpdatePreview();
+        spectrum->SettlePreview();
+    });
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(Windows("Preview: Grey").size(), 1u);
+    spectrum->ClosePreview();
+    Settle();
+    EXPECT_EQ(Windows("Preview:"), std::vector<std::string>{});
+    spectrum->bShowFilter = 0;
+    bLivePreview = 0;
+
+    spectrum->ZoomBy(1);
+    sys::FailNextMemoryDCs(1);
+    withBoxes([&] { SendMessage(spectrum->HWindow, WM_LBUTTONDOWN, 0, MAKELONG(4, 4)); });
+    sys::FailNextMemoryDCs(0);
+    EXPECT_EQ(BoxTexts(),
+              std::vector<std::string>{"Freehand: Not enough memory to keep the marks"});
+    for (const auto& b : sys::RecordedBoxes()) {
+        EXPECT_EQ(b.caption, "Tarvik - Error");
+        EXPECT_EQ(b.style, UINT(MB_ICONEXCLAMATION));
+    }
+    EXPECT_EQ(spectrum->bDrawing, 0);
+    EXPECT_TRUE(spectrum->marks.empty());
+    withBoxes([&] {
+        SendMessage(spectrum->HWindow, WM_LBUTTONDOWN, 0, MAKELONG(4, 4));
+        SendMessage(spectrum->HWindow, WM_LBUTTONUP, 0, MAKELONG(4, 4));
+    });
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    EXPECT_FALSE(spectrum->marks.empty());
+}
+
+}  // namespace

@@ -54,6 +54,8 @@ const MenuLine kStartMenu[] = {
     {721, "View>Zoom out", false},
     {722, "View>Actual size", false},
     {723, "View>Fit", false},
+    {724, "View>Status bar", true},
+    {725, "View>Live preview", true},
     {24336, "Window>Tile", true},
     {24337, "Window>Cascade", true},
     {24335, "Window>Arrange icons", true},
@@ -139,19 +141,6 @@ TEST(MainWindow, ExitAsksOnlyWhilePicturesAreOpen) {
             EXPECT_TRUE(HasWindow(run, "Bmp: "));
         }
     }
-}
-
-// The output of a run cut into the parts between `echo --` lines.
-std::vector<std::vector<std::string>> Sections(const ProgramRun& run) {
-    std::vector<std::vector<std::string>> parts(1);
-    for (const std::string& line : run.lines) {
-        if (line == "--") {
-            parts.emplace_back();
-        } else {
-            parts.back().push_back(line);
-        }
-    }
-    return parts;
 }
 
 bool HelpIsOpen(const std::vector<std::string>& lines) {

@@ -53,9 +53,11 @@ struct ProgramRun {
 
 // Runs `tarvik --headless --script SCRIPT [pictures...]` with dir as the working directory.
 // fileSizeLimit (bytes, 0 for none) caps every file the program writes, as a full disk would.
-inline ProgramRun RunTarvik(const ScratchDir& dir, const std::string& script,
-                            const std::vector<std::string>& pictures = {},
-                            rlim_t fileSizeLimit = 0) {
+// The program as it starts with options (before the picture names).
+inline ProgramRun RunTarvikWith(const std::vector<std::string>& options, const ScratchDir& dir,
+                                const std::string& script,
+                                const std::vector<std::string>& pictures = {},
+                                rlim_t fileSizeLimit = 0) {
     const std::string scriptPath = dir / "script.txt";
     const std::string errorPath = dir / "stderr.txt";
     std::ofstream(scriptPath) << script;
@@ -79,6 +81,7 @@ inline ProgramRun RunTarvik(const ScratchDir& dir, const std::string& script,
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         std::vector<std::string> args = {TARVIK_BINARY, "--headless", "--script", scriptPath};
+        args.insert(args.end(), options.begin(), options.end());
         args.insert(args.end(), pictures.begin(), pictures.end());
         std::vector<char*> argv;
         for (std::string& a : args) {
@@ -107,6 +110,15 @@ inline ProgramRun RunTarvik(const ScratchDir& dir, const std::string& script,
     return run;
 }
 
+// The program with the design's own frame: no status line and no live preview, so that the
+// windows have the design's geometry.
+inline ProgramRun RunTarvik(const ScratchDir& dir, const std::string& script,
+                            const std::vector<std::string>& pictures = {},
+                            rlim_t fileSizeLimit = 0) {
+    return RunTarvikWith({"--no-status-bar", "--no-live-preview"}, dir, script, pictures,
+                         fileSizeLimit);
+}
+
 // The lines of a run that begin with prefix, in order.
 inline std::vector<std::string> LinesStarting(const ProgramRun& run, const std::string& prefix) {
     std::vector<std::string> found;
@@ -116,6 +128,19 @@ inline std::vector<std::string> LinesStarting(const ProgramRun& run, const std::
         }
     }
     return found;
+}
+
+// The output of a run cut into the parts between `echo --` lines.
+inline std::vector<std::vector<std::string>> Sections(const ProgramRun& run) {
+    std::vector<std::vector<std::string>> parts(1);
+    for (const std::string& line : run.lines) {
+        if (line == "--") {
+            parts.emplace_back();
+        } else {
+            parts.back().push_back(line);
+        }
+    }
+    return parts;
 }
 
 // A grey 8-bit picture of width x height whose pixel at storage offset i is pattern(i), with a

@@ -234,6 +234,22 @@ TEST_F(ZoomTest, MarksAtOtherZoomsFilterAsTheSameMarkAtActualSize) {
     EXPECT_NE(one.rows, one2.rows);
 }
 
+// Ctrl+wheel zooms around the mouse: the sample under it stays under it.
+TEST_F(ZoomTest, CtrlWheelZoomsAroundTheMouse) {
+    std::mt19937 rng(8);
+    WriteGreyBmp(Path("p.bmp"), 64, 64, [&](int, int) { return int(rng() & 0xFF); });
+    const std::string at = "pixel 21 13 in \"Bmp\"\n";
+    const ProgramRun run = Run(at + "wheel 21 13 -1 ctrl in \"Bmp\"\nwindows\n" + at +
+                                   "wheel 21 13 2 ctrl in \"Bmp\"\nwindows\n" + at,
+                               "p.bmp");
+    const std::string base = "Bmp: " + Path("p.bmp") + "  (64x64)";
+    EXPECT_EQ(Caption(run, "Bmp:", 0), base + " 2:1");
+    EXPECT_EQ(Caption(run, "Bmp:", 1), base + " 1:2");
+    const std::vector<std::string> pixels = LinesStarting(run, "pixel");
+    ASSERT_EQ(pixels.size(), 3u);
+    EXPECT_EQ(pixels[1], pixels[0]);
+}
+
 // The View commands pass the help test: with the help mode armed they open help and zoom
 // nothing.
 TEST_F(ZoomTest, ViewCommandsOpenHelpWhenTheHelpModeIsArmed) {

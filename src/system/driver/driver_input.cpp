@@ -207,9 +207,9 @@ constexpr int kMaxWheelNotches = 1'000'000;
 // Notches in one wheel record, so that its distance fits a message's 16 bits.
 constexpr int kNotchesPerRecord = 32767 / WHEEL_DELTA;
 
-// wheel X Y N [shift] [in "CAPTION"]: N notches at X, Y; a positive N turns the wheel towards
-// the user (the view moves down), a negative one away from the user (up); `shift` holds Shift
-// meanwhile.
+// wheel X Y N [shift] [ctrl] [in "CAPTION"]: N notches at X, Y; a positive N turns the wheel
+// towards the user (the view moves down), a negative one away from the user (up); `shift` and
+// `ctrl` hold Shift and Ctrl meanwhile.
 std::string WheelCommand(const std::vector<std::string>& args) {
     if (args.size() < 3) {
         return "wheel takes X Y N: a position and the notches (negative is up)";
@@ -224,15 +224,20 @@ std::string WheelCommand(const std::vector<std::string>& args) {
     }
     std::vector<std::string> rest = args;
     rest.erase(rest.begin() + 2);
-    // `shift` is an option of its own, not a caption after `in`.
+    // `shift` and `ctrl` are options of their own, not a caption after `in`.
     bool withShift = false;
-    for (std::size_t i = 2; i < rest.size(); ++i) {
+    bool withCtrl = false;
+    for (std::size_t i = 2; i < rest.size();) {
         if (rest[i] == "in") {
-            ++i;
-        } else if (rest[i] == "shift") {
+            i += 2;
+        } else if (rest[i] == "shift" && !withShift) {
             withShift = true;
             rest.erase(rest.begin() + std::ptrdiff_t(i));
-            break;
+        } else if (rest[i] == "ctrl" && !withCtrl) {
+            withCtrl = true;
+            rest.erase(rest.begin() + std::ptrdiff_t(i));
+        } else {
+            ++i;
         }
     }
     MouseArgs m;
@@ -243,6 +248,9 @@ std::string WheelCommand(const std::vector<std::string>& args) {
     if (withShift) {
         QueueKey(InputEvent::Kind::KeyDown, VK_SHIFT, 0);
     }
+    if (withCtrl) {
+        QueueKey(InputEvent::Kind::KeyDown, VK_CONTROL, 0);
+    }
     for (int left = n; left != 0;) {
         InputEvent e;
         e.kind = InputEvent::Kind::Wheel;
@@ -252,6 +260,9 @@ std::string WheelCommand(const std::vector<std::string>& args) {
         e.notches = -step;  // the record counts notches away from the user
         DriverQueueInput(e);
         left -= step;
+    }
+    if (withCtrl) {
+        QueueKey(InputEvent::Kind::KeyUp, VK_CONTROL, 0);
     }
     if (withShift) {
         QueueKey(InputEvent::Kind::KeyUp, VK_SHIFT, 0);

@@ -2,9 +2,12 @@
 // dialog's poll needs), translating key downs into characters, dispatching, the keyboard
 // state and the clock.
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <deque>
+#include <mutex>
+#include <vector>
 
 #include "system/backends/backend.h"
 #include "system/core/input.h"
@@ -90,6 +93,33 @@ bool TakeQueued(MSG* out, Window* filter, UINT first, UINT last, bool remove) {
     return false;
 }
 
+// Messages posted by other threads, waiting to join the queue.
+std::mutex& ThreadPostsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::vector<MSG>& ThreadPosts() {
+    static std::vector<MSG> posts;
+    return posts;
+}
+std::atomic<int> expectedThreadPosts{0};
+
+void TakeThreadPosts() {
+    std::vector<MSG> posts;
+    {
+        std::lock_guard<std::mutex> lock(ThreadPostsMutex());
+        posts.swap(ThreadPosts());
+    }
+    for (const MSG& m : posts) {
+        PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
+    }
+}
+
+// How long waiting for input may last: for ever unless another thread is expected to post.
+int WaitLimit() {
+    return expectedThreadPosts.load() > 0 ? kThreadPostPollMs : -1;
+}
+
 bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wait) {
     Window* fw = nullptr;
     if (filter != nullptr && (fw = Find(filter)) == nullptr) {
@@ -99,6 +129,7 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wa
     // then, not only when it next waits.
     sys::PresentIfDue();
     for (int waits = 0;;) {
+        TakeThreadPosts();
         if (TakeQueued(out, fw, first, last, remove)) {
             return true;
         }
@@ -120,7 +151,9 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wa
             return false;
         }
         sys::PresentScreen();
-        sys::TheBackend().Wait(-1);
+        if (sys::TheBackend().Wait(WaitLimit()) || WaitLimit() > 0) {
+            waits = 0;  // a poll for another thread's posts is no idle wait
+        }
     }
 }
 
@@ -246,12 +279,27 @@ LRESULT DispatchMessage(const MSG* msg) {
     return r;
 }
 
+void PostMessageFromThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    std::lock_guard<std::mutex> lock(ThreadPostsMutex());
+    MSG m;
+    m.hwnd = hwnd;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    ThreadPosts().push_back(m);
+}
+
+void ExpectThreadPosts(int delta) {
+    expectedThreadPosts += delta;
+}
+
 BOOL WaitMessage() {
+    TakeThreadPosts();
     if (HaveQueued() || sys::HaveInput() || NextToPaint(nullptr) != nullptr) {
         return TRUE;
     }
     sys::PresentScreen();
-    sys::TheBackend().Wait(-1);
+    sys::TheBackend().Wait(WaitLimit());
     return TRUE;
 }
 

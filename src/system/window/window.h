@@ -12,6 +12,12 @@
 #include "system/window/messages.h"
 #include "system/window/styles.h"
 
+namespace sys {
+// How often waiting for input looks for messages posted by other threads while some are expected
+// (PostMessageFromThread, ExpectThreadPosts).
+constexpr int kThreadPostPollMs = 5;
+}  // namespace sys
+
 // ---- Classes ------------------------------------------------------------------------------
 ATOM RegisterClass(const WNDCLASS* wc);
 BOOL UnregisterClass(LPCSTR name, HINSTANCE instance);
@@ -89,6 +95,12 @@ short GetAsyncKeyState(int vk);
 // ---- Messages -----------------------------------------------------------------------------
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The one call another thread may make: the message joins the queue the next time the windows'
+// thread looks at it. While ExpectThreadPosts has announced such posts (delta +1 when a worker
+// starts that will post, -1 when it has ended), waiting for input looks again every
+// sys::kThreadPostPollMs instead of waiting without limit.
+void PostMessageFromThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void ExpectThreadPosts(int delta);
 void PostQuitMessage(int exitCode);
 // filter: null for all windows, else only messages for that window and its descendants.
 // FALSE for WM_QUIT (and when the back-end can bring no input any more). Input messages do
