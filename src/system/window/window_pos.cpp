@@ -308,11 +308,29 @@ void Expose(const Region& screenArea, const Window* skip) {
     }
 }
 
+namespace {
+
+// What a window and its children show of the screen: a window that clips its children leaves
+// their share out of its own visible region, but they are part of what it shows.
+Region ShownBySubtree(Window* w) {
+    Region area = sys::VisibleRegion(w->hwnd, true);
+    if (w->style & WS_CLIPCHILDREN) {
+        for (Window* c : w->children) {
+            if (IsShown(c)) {
+                area.unite(ShownBySubtree(c));
+            }
+        }
+    }
+    return area;
+}
+
+}  // namespace
+
 void InvalidateAll(Window* w) {
     if (!IsShown(w)) {
         return;
     }
-    ExposeSubtree(w, sys::VisibleRegion(w->hwnd, true));
+    ExposeSubtree(w, ShownBySubtree(w));
     w->ncDirty = true;
     RECT c = ClientInWindow(w);
     AddUpdate(w, Region::Rect(RECT{0, 0, Width(c), Height(c)}), true);
