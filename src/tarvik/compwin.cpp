@@ -807,7 +807,7 @@ void TComplexWindow::ClosePreview() {
 
 TPreviewWindow::TPreviewWindow(TWindowsObject* parent, TComplexWindow* source, BITMAPINFO* info,
                                HGLOBAL bits)
-    : TGenericPicWindow(parent, source->szName, info, bits, 1), pSource(source) {
+    : TGenericPicWindow(parent, source->szName.c_str(), info, bits, 1), pSource(source) {
     SetCaptionText(std::string("Preview: ") + source->szName);
 }
 
