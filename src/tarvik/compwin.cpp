@@ -516,13 +516,21 @@ HDC TComplexWindow::MakeScratchCopy(HBITMAP* bitmap) {
         }
         return scratch;
     }
-    BitBlt(scratch, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (GetPixel(screen, x, y) == CLR_INVALID) {
-                SetPixel(scratch, x, y, RGB(0, 0, 0));
-            }
-        }
+    // Black, then one block copy through what the screen shows of the client area, brought
+    // into picture coordinates.
+    PatBlt(scratch, 0, 0, w, h, BLACKNESS);
+    HRGN shown = CreateRectRgn(0, 0, 0, 0);
+    if (shown != nullptr && GetRandomRgn(screen, shown, SYSRGN) == 1) {
+        POINT origin{0, 0};
+        GetViewportOrgEx(screen, &origin);
+        ClientToScreen(HWindow, &origin);
+        OffsetRgn(shown, -origin.x, -origin.y);
+        SelectClipRgn(scratch, shown);
+        BitBlt(scratch, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+        SelectClipRgn(scratch, nullptr);
+    }
+    if (shown != nullptr) {
+        DeleteObject(shown);
     }
     return scratch;
 }

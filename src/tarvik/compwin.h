@@ -88,6 +88,9 @@ class TComplexWindow : public TGenericPicWindow {
     void WMMouseMove(TMessage& msg);
     void WMLButtonUp(TMessage& msg);
     void WMRButtonDown(TMessage& msg);
+    // The filter's scratch picture of what the window shows (see compwin.cpp); the caller
+    // deletes the context and then *bitmap.
+    HDC MakeScratchCopy(HBITMAP* bitmap);
 
     // Marks at zooms other than 1: painted in picture coordinates into hMarksDC (a bitmap of
     // the picture's size, black where unmarked) by the same figures the screen would get at
@@ -154,7 +157,6 @@ class TComplexWindow : public TGenericPicWindow {
     long PictureY(long y) const { return y + (Scroller != nullptr ? Scroller->YPos : 0); }
     // Moves a device context of the client area so that it draws in picture coordinates.
     void UsePictureCoordinates(HDC dc) const;
-    HDC MakeScratchCopy(HBITMAP* bitmap);
     bool CopyPictureForFilter(tarvik::PictureParts* parts);
     void FilterGiveUp(const char* text);
     bool RunFilterRows(HDC scratch, HDC screen);
