@@ -290,6 +290,7 @@ void TComplexWindow::SetMenuItems(UINT flag) {
           CM_VIEWZOOMIN, CM_VIEWZOOMOUT, CM_VIEWACTUALSIZE, CM_VIEWFIT, CM_FILTERFINDNOISE}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
+    EnableMenuItem(menu, CM_FILEEXPORT, MF_BYCOMMAND | flag);
 }
 
 int TComplexWindow::LockComplex() {
@@ -390,6 +391,10 @@ void TComplexWindow::PerformIFFT() {
                ConvertComplexToBMP(work.get(), parts.bits);
     }
     parts.info = done ? MakeDuplicateBMPInfo(bmpInfo) : nullptr;
+    // A padded spectrum gives back the picture it was made from, not the whole square.
+    if (parts.info != nullptr && !CropToPicture(parts.info, &parts.bits)) {
+        return;
+    }
     TMainWindow* frame = Frame(Parent);
     if (parts.info != nullptr && frame != nullptr) {
         frame->CreateChild(szName.c_str(), parts.info, parts.bits);
@@ -603,6 +608,7 @@ void TComplexWindow::PrepareToExecuteFilter() {
         filtered->fMaxAmplitude = fMaxAmplitude;
         filtered->fMinAmplitude = fMinAmplitude;
         filtered->bNeedsUpdate = 0;
+        filtered->MarkPadded(padPlace);
         UpdateWindow(filtered->HWindow);
         filtered->ExecuteFilter(scratch);
     }

@@ -22,15 +22,12 @@
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
 #include "tarvik/resources.h"
+#include "tarvik/safefile.h"
 
 namespace {
 
 constexpr const char* kOpenPattern = "*.bmp";
 constexpr const char* kBmpExtension = ".bmp";
-// Permissions of a newly saved file before the umask, as for any created file.
-constexpr mode_t kNewFileMode = 0666;
-// How many symbolic links a save follows to find the file it writes.
-constexpr int kMaxLinkHops = 40;
 
 void OpenError(HWND owner, const std::string& text) {
     MessageBox(owner, text.c_str(), kErrorCaption, MB_ICONEXCLAMATION);
@@ -38,87 +35,6 @@ void OpenError(HWND owner, const std::string& text) {
 
 bool WriteWhole(HFILE file, const void* data, UINT bytes) {
     return _lwrite(file, data, bytes) == bytes;
-}
-
-// The permissions the saved file gets: those of the file it replaces, else a created file's.
-mode_t SavedFileMode(const char* path) {
-    struct stat st {};
-    if (stat(path, &st) == 0) {
-        return st.st_mode & 07777;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    return kNewFileMode & ~mask;
-}
-
-// The file a path names, through any symbolic links, so that saving over a link writes the
-// file it points to and keeps the link, also when that file does not exist yet (a dangling
-// link); the path itself when it names nothing.
-std::string ResolvedPath(const char* path) {
-    std::string current = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        if (char* resolved = realpath(current.c_str(), nullptr)) {
-            std::string out = resolved;
-            std::free(resolved);
-            return out;
-        }
-        // realpath fails on a link to a missing file; follow such a link by hand.
-        std::vector<char> link(kPathBufferSize);
-        const ssize_t n = readlink(current.c_str(), link.data(), link.size() - 1);
-        if (n <= 0) {
-            return current;
-        }
-        std::string next(link.data(), static_cast<std::size_t>(n));
-        const std::size_t slash = current.rfind('/');
-        if (next[0] != '/' && slash != std::string::npos) {
-            next = current.substr(0, slash + 1) + next;
-        }
-        current = next;
-    }
-    return current;
-}
-
-// Where a save writes: a new file beside the target, put in its place once complete, or, when
-// no new file can be made there, the target itself, overwritten in place as a plain save does.
-struct SaveTarget {
-    std::string target;     // the file the path names, through links
-    std::string temporary;  // the new file beside it; empty when writing in place
-    HFILE file = HFILE_ERROR;
-};
-
-SaveTarget OpenSaveTarget(const std::string& target) {
-    SaveTarget save{target, {}, HFILE_ERROR};
-    save.file = sys::CreateFileBeside(target, &save.temporary);
-    if (save.file == HFILE_ERROR) {
-        save.temporary.clear();
-        save.file = _lcreat(target.c_str(), 0);
-    }
-    return save;
-}
-
-// Makes a written file durable and puts it in place: the replaced file's permissions, fsync,
-// close, rename over the target, fsync of the directory, so that a power cut at any moment
-// leaves either the old file or the whole new one under the name. Closes the file in every
-// case and removes a new file that did not take the target's place. False when a step failed.
-bool CommitSave(const SaveTarget& save, bool written) {
-    const bool beside = !save.temporary.empty();
-    bool ok =
-        written && (!beside || sys::SetFileMode(save.file, SavedFileMode(save.target.c_str())));
-    ok = ok && sys::SyncFile(save.file);
-    ok = _lclose(save.file) == 0 && ok;
-    if (!beside) {
-        return ok;
-    }
-    const bool placed = ok && rename(save.temporary.c_str(), save.target.c_str()) == 0;
-    if (!placed) {
-        unlink(save.temporary.c_str());
-    }
-    return placed && sys::SyncDirectoryOf(save.target);
-}
-
-bool Exists(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0;
 }
 
 }  // namespace
@@ -132,8 +48,15 @@ TTarvikFileDialog::TTarvikFileDialog(TWindowsObject* parent, int resourceId, cha
 TTarvikFileDialog::~TTarvikFileDialog() = default;
 
 bool TMainWindow::RunFileDialog(int templateId, char* path) {
-    std::strcpy(path, kOpenPattern);
+    return RunPatternDialog(templateId, path, kOpenPattern, kBmpExtension);
+}
+
+bool TMainWindow::RunPatternDialog(int templateId, char* path, const char* pattern,
+                                   const char* extension) {
+    std::strncpy(path, pattern, kPathBufferSize - 1);
+    path[kPathBufferSize - 1] = '\0';
     auto* dialog = new TTarvikFileDialog(this, templateId, path, kPathBufferSize);
+    dialog->Extension = extension;
     return GetApplication()->ExecDialog(dialog) == IDOK;
 }
 
@@ -277,23 +200,19 @@ int TMainWindow::GetBitmapData(HFILE hFile, HGLOBAL hBits, const bmp::PixelLayou
 }
 
 int TMainWindow::SaveBitmapFile(const char* path) {
-    const std::string target = ResolvedPath(path);
-    HFILE existing = _lopen(path, OF_READWRITE);
-    if (existing != HFILE_ERROR) {
-        const std::string question =
-            std::string(path) + " already exists.\nDo you wish to replace this file?";
-        const int answer = MessageBox(HWindow, question.c_str(), kWarningCaption, MB_OKCANCEL);
-        _lclose(existing);
-        if (answer != IDOK) {
+    switch (tarvik::AskBeforeReplacing(HWindow, path)) {
+        case tarvik::TargetAnswer::Keep:
             return 1;
-        }
-    } else if (Exists(path)) {
-        // There, but we may not write it: it stays as it is.
-        MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
-        return 0;
+        case tarvik::TargetAnswer::NotWritable:
+            // There, but we may not write it: it stays as it is.
+            MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
+            return 0;
+        case tarvik::TargetAnswer::Absent:
+        case tarvik::TargetAnswer::Replace:
+            break;
     }
-    const SaveTarget save = OpenSaveTarget(target);
-    if (save.file == HFILE_ERROR) {
+    tarvik::FileBeside out(path);
+    if (out.file() == HFILE_ERROR) {
         MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
         return 0;
     }
@@ -302,8 +221,8 @@ int TMainWindow::SaveBitmapFile(const char* path) {
     {
         tarvik::WaitCursor wait(hWaitCursor);
         auto* child = dynamic_cast<TGenericPicWindow*>(ActiveChild);
-        written = child != nullptr ? WriteFile(save.file, child->bmpInfo, child->hBits) : 0;
-        committed = CommitSave(save, written == 1);
+        written = child != nullptr ? WriteFile(out.file(), child->bmpInfo, child->hBits) : 0;
+        committed = out.Place(written == 1);
     }
     if (written == 0 || (written == 1 && !committed)) {
         MessageBox(HWindow, "Save: Write to disk failed", kErrorCaption, MB_OK);

@@ -533,6 +533,8 @@ TOptions::TOptions(TWindowsObject* parent, LPCSTR resourceName)
     new TRadioButton(this, kSquareButton, nullptr);
     new TCheckBox(this, kShiftBox, nullptr);
     AttachNoiseOptions();
+    new TRadioButton(this, IDD_PAD_MEAN, nullptr);
+    new TRadioButton(this, IDD_PAD_MIRROR, nullptr);
 }
 
 // ---- Mirror marks and Inverse result ----
@@ -576,12 +578,18 @@ void TOptions::WMInitDialog(TMessage& msg) {
                      bCircleRubber ? kRoundButton : kSquareButton);
     CheckDlgButton(HWindow, kShiftBox, bShiftCenter ? 1 : 0);
     ShowNoiseOptions();
+    CheckRadioButton(HWindow, IDD_PAD_MEAN, IDD_PAD_MIRROR,
+                     bMirrorPadding ? IDD_PAD_MIRROR : IDD_PAD_MEAN);
 }
 
 void TOptions::WMCommand(TMessage& msg) {
     const int id = int(LOWORD(msg.WParam));
     if (id == kRoundButton || id == kSquareButton) {
         CheckRadioButton(HWindow, kRoundButton, kSquareButton, id);
+        return;
+    }
+    if (id == IDD_PAD_MEAN || id == IDD_PAD_MIRROR) {
+        CheckRadioButton(HWindow, IDD_PAD_MEAN, IDD_PAD_MIRROR, id);
         return;
     }
     if (IsInverseButton(id)) {
@@ -616,6 +624,7 @@ void TOptions::CloseWindow(int result) {
         }
         bShiftCenter = IsDlgButtonChecked(HWindow, kShiftBox) ? 1 : 0;
         StoreNoiseOptions();
+        bMirrorPadding = IsDlgButtonChecked(HWindow, IDD_PAD_MIRROR) ? 1 : 0;
     }
     TDialog::CloseWindow(result);
 }
