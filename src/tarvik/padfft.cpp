@@ -64,7 +64,7 @@ void TPictureWindow::PerformPaddedFFT() {
     }
     // From here the new window owns the three blocks, also when it cannot be made.
     auto* spectrum = static_cast<TComplexWindow*>(
-        frame->CreateComplexChild(szName, parts.complex, parts.info, parts.bits));
+        frame->CreateComplexChild(szName.c_str(), parts.complex, parts.info, parts.bits));
     parts.Release();
     if (spectrum != nullptr) {
         spectrum->MarkPadded(place);
