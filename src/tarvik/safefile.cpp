@@ -17,8 +17,6 @@ namespace {
 
 // Permissions of a newly saved file before the umask, as for any created file.
 constexpr mode_t kNewFileMode = 0666;
-// How many symbolic links a save follows to find the file it writes.
-constexpr int kMaxLinkHops = 40;
 
 // The permissions the saved file gets: those of the file it replaces, else a created file's.
 mode_t SavedFileMode(const char* path) {
@@ -30,6 +28,9 @@ mode_t SavedFileMode(const char* path) {
     umask(mask);
     return kNewFileMode & ~mask;
 }
+
+// How many symbolic links a save follows to find the file it writes.
+constexpr int kMaxLinkHops = 40;
 
 // The file a path names, through any symbolic links, so that saving over a link writes the
 // file it points to and keeps the link, also when that file does not exist yet (a dangling
@@ -77,11 +78,12 @@ TargetAnswer AskBeforeReplacing(HWND owner, const char* path) {
     return answer == IDOK ? TargetAnswer::Replace : TargetAnswer::Keep;
 }
 
+// Where no new file can be made beside the target (a directory that lets files be replaced but
+// none created), the target itself is overwritten in place, as a plain save does; the caller
+// has asked before replacing it.
 FileBeside::FileBeside(const char* target) : target_(ResolvedPath(target)) {
     file_ = sys::CreateFileBeside(target_, &temporary_);
     if (file_ == HFILE_ERROR) {
-        // No new file can be made in the target's directory: overwrite the target in place, as
-        // a plain save does (the user has already agreed to replace it).
         temporary_.clear();
         file_ = _lcreat(target_.c_str(), 0);
     }
@@ -96,9 +98,8 @@ FileBeside::~FileBeside() {
     }
 }
 
-// Makes the written file durable and puts it in place: the replaced file's permissions, fsync,
-// close, rename over the target, fsync of the directory, so that a power cut at any moment
-// leaves either the old file or the whole new one under the name.
+// The replaced file's permissions (a failure counts), fsync, close, rename over the target and
+// fsync of the directory: a power cut at any moment leaves the old file or the whole new one.
 bool FileBeside::Place(bool whole) {
     if (file_ == HFILE_ERROR) {
         return false;
@@ -109,7 +110,8 @@ bool FileBeside::Place(bool whole) {
     ok = _lclose(file_) == 0 && ok;
     file_ = HFILE_ERROR;
     if (!beside) {
-        return ok;
+        placed_ = ok;
+        return placed_;
     }
     placed_ = ok && rename(temporary_.c_str(), target_.c_str()) == 0;
     return placed_ && sys::SyncDirectoryOf(target_);

@@ -1,9 +1,9 @@
 // Writing a file so that a failure never damages the file it would replace: the new content is
-// written to a fresh file beside the target, made durable (fsync of the file, then of its
-// directory) and renamed into place only when every byte was written; the replaced file's
-// permissions carry over, and a symbolic link is kept (the file it points to is written, also
-// when it does not exist yet). Where no new file can be made beside the target, the target is
-// overwritten in place. Save As and Export write through this.
+// written to a fresh file beside the target (NAME.XXXXXX.tarvik-tmp) and renamed into place only
+// when every byte was written and is on the disk; the replaced file's permissions carry over, and
+// a symbolic link is kept (the file it points to is written, also when it does not exist yet).
+// Where no file can be made beside the target, the target is overwritten in place. Save As and
+// Export write through this.
 #pragma once
 
 #include <span>
@@ -35,11 +35,11 @@ class FileBeside {
     FileBeside(const FileBeside&) = delete;
     FileBeside& operator=(const FileBeside&) = delete;
 
-    // HFILE_ERROR when neither a new file beside the target nor the target could be opened.
+    // HFILE_ERROR when neither a file beside the target nor the target itself could be made.
     HFILE file() const { return file_; }
-    // Closes the file, gives it the target's permissions, syncs it and, when whole (every
-    // write went through), renames it into place and syncs the directory. True when it is in
-    // place and every step succeeded.
+    // When whole (every write went through): gives the file the target's permissions, makes it
+    // durable, closes it and renames it into place, then makes the directory durable. True when
+    // every step worked; always closes the file.
     bool Place(bool whole);
 
   private:
