@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" python3-pil imagemagick
+ensure_packages "${BUILD_PACKAGES[@]}" python3-pil python3-numpy imagemagick
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DTARVIK_SANITIZE=ON -DTARVIK_WERROR=ON >/dev/null

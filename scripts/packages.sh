@@ -19,7 +19,7 @@ ensure_packages() {
 
 # What building Tarvik and its tests needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libgtest-dev libfreetype-dev libfontconfig-dev
-  libpng-dev fonts-dejavu-core libsdl2-dev)
+  libpng-dev libjpeg-dev libtiff-dev fonts-dejavu-core libsdl2-dev)
 
 # How many compilers may run at once: one per core, but no more than the free memory holds
 # (a sanitizer compile of one test file takes about 0.5 GiB), so that several builds on one

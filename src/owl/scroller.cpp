@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 #include "owl/window.h"
 #include "system/gdi/gdi.h"
@@ -80,10 +81,22 @@ void TScroller::ScrollTo(long x, long y) {
     if (newX == XPos && newY == YPos) {
         return;
     }
+    const long dx = (newX - XPos) * XUnit;
+    const long dy = (newY - YPos) * YUnit;
     XPos = newX;
     YPos = newY;
-    if (Window->HWindow != nullptr) {
-        InvalidateRect(Window->HWindow, nullptr, TRUE);
+    HWND hwnd = Window->HWindow;
+    if (hwnd != nullptr) {
+        // A step smaller than the view moves the pixels already shown; only what it uncovers
+        // is painted. A longer jump paints the whole view.
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        if (std::labs(dx) < client.right - client.left &&
+            std::labs(dy) < client.bottom - client.top) {
+            ScrollWindow(hwnd, static_cast<int>(-dx), static_cast<int>(-dy), nullptr, nullptr);
+        } else {
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
         SetSBarRange();
     }
 }

@@ -84,7 +84,12 @@ void FlipRows(BYTE* rows, DWORD stride, LONG height) {
     }
 }
 
-void DecodeRle8(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out) {
+namespace {
+
+// Run-length encoded indices of 8 or 4 bits. A run repeats the index in its byte (8 bits) or
+// alternates the two indices of its byte, high nibble first (4 bits); absolute mode carries
+// its indices one or two a byte, padded to an even number of bytes.
+void DecodeRle(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out, int bits) {
     std::size_t i = 0;
     LONG x = 0;
     LONG y = 0;  // storage row: 0 is the bottom row
@@ -94,13 +99,17 @@ void DecodeRle8(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out
         }
         ++x;
     };
+    auto index = [bits](BYTE b, int k) -> BYTE {
+        return bits == 8 ? b : BYTE(k % 2 == 0 ? b >> 4 : b & 0x0F);
+    };
+    const int perByte = 8 / bits;
     while (i + 1 < data.size() && y < layout.height) {
         const BYTE count = data[i];
         const BYTE value = data[i + 1];
         i += 2;
         if (count > 0) {
             for (int k = 0; k < count; ++k) {
-                put(value);
+                put(index(value, k));
             }
         } else if (value == kRleEndOfLine) {
             x = 0;
@@ -115,13 +124,23 @@ void DecodeRle8(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out
             y += data[i + 1];
             i += 2;
         } else {
-            // Absolute mode: value literal bytes, padded to an even count.
-            for (int k = 0; k < value && i < data.size(); ++k) {
-                put(data[i++]);
+            for (int k = 0; k < value && i + k / perByte < data.size(); ++k) {
+                put(index(data[i + k / perByte], k));
             }
-            i += value & 1;
+            const std::size_t bytes = (std::size_t(value) + perByte - 1) / perByte;
+            i += bytes + (bytes & 1);
         }
     }
+}
+
+}  // namespace
+
+void DecodeRle8(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out) {
+    DecodeRle(data, layout, out, 8);
+}
+
+void DecodeRle4(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out) {
+    DecodeRle(data, layout, out, 4);
 }
 
 BITMAPFILEHEADER MakeFileHeader(const BITMAPINFOHEADER& header) {

@@ -80,6 +80,8 @@ void FlipRows(BYTE* rows, DWORD stride, LONG height);
 // Decodes BI_RLE8 data into bottom-up rows (out holds layout.imageSize bytes, zero-filled by
 // the caller). Pixels the data leaves out stay 0. Never reads or writes out of bounds.
 void DecodeRle8(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out);
+// The same for BI_RLE4 data (File Import's BMP reader, bmpimport.h): one 4-bit index a byte.
+void DecodeRle4(std::span<const BYTE> data, const PixelLayout& layout, BYTE* out);
 
 // ---- Reading a file -------------------------------------------------------------------------
 // The one reader of BMP files. File Open runs its steps over the open file, one by one and in

@@ -290,6 +290,7 @@ void TComplexWindow::SetMenuItems(UINT flag) {
           CM_VIEWZOOMIN, CM_VIEWZOOMOUT, CM_VIEWACTUALSIZE, CM_VIEWFIT, CM_FILTERFINDNOISE}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
+    EnableMenuItem(menu, CM_FILEEXPORT, MF_BYCOMMAND | flag);
 }
 
 int TComplexWindow::LockComplex() {
@@ -390,6 +391,10 @@ void TComplexWindow::PerformIFFT() {
                ConvertComplexToBMP(work.get(), parts.bits);
     }
     parts.info = done ? MakeDuplicateBMPInfo(bmpInfo) : nullptr;
+    // A padded spectrum gives back the picture it was made from, not the whole square.
+    if (parts.info != nullptr && !CropToPicture(parts.info, &parts.bits)) {
+        return;
+    }
     TMainWindow* frame = Frame(Parent);
     if (parts.info != nullptr && frame != nullptr) {
         frame->CreateChild(szName, parts.info, parts.bits);
@@ -516,13 +521,21 @@ HDC TComplexWindow::MakeScratchCopy(HBITMAP* bitmap) {
         }
         return scratch;
     }
-    BitBlt(scratch, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (GetPixel(screen, x, y) == CLR_INVALID) {
-                SetPixel(scratch, x, y, RGB(0, 0, 0));
-            }
-        }
+    // Black, then one block copy through what the screen shows of the client area, brought
+    // into picture coordinates.
+    PatBlt(scratch, 0, 0, w, h, BLACKNESS);
+    HRGN shown = CreateRectRgn(0, 0, 0, 0);
+    if (shown != nullptr && GetRandomRgn(screen, shown, SYSRGN) == 1) {
+        POINT origin{0, 0};
+        GetViewportOrgEx(screen, &origin);
+        ClientToScreen(HWindow, &origin);
+        OffsetRgn(shown, -origin.x, -origin.y);
+        SelectClipRgn(scratch, shown);
+        BitBlt(scratch, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+        SelectClipRgn(scratch, nullptr);
+    }
+    if (shown != nullptr) {
+        DeleteObject(shown);
     }
     return scratch;
 }
@@ -595,6 +608,7 @@ void TComplexWindow::PrepareToExecuteFilter() {
         filtered->fMaxAmplitude = fMaxAmplitude;
         filtered->fMinAmplitude = fMinAmplitude;
         filtered->bNeedsUpdate = 0;
+        filtered->MarkPadded(padPlace);
         UpdateWindow(filtered->HWindow);
         filtered->ExecuteFilter(scratch);
     }

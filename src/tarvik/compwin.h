@@ -10,6 +10,7 @@
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/miscfunc.h"
+#include "tarvik/padding.h"
 #include "tarvik/preview.h"
 
 class TPreviewWindow;
@@ -43,6 +44,9 @@ class TComplexWindow : public TGenericPicWindow {
     HPEN hFilterPen = nullptr;
     COLORREF crFilterColor = 0;
     prcomplex prZero{0.0f, 0.0f};
+    // For a spectrum of a padded picture (FFT padded, or filtered from one): the picture's size
+    // and place in the square; side 0 for every other spectrum.
+    tarvik::PadPlace padPlace;
 
     LPCSTR GetClassName() override { return "Tarvik:ComplexWindow"; }
     void GetWindowClass(WNDCLASS& wc) override;
@@ -65,6 +69,13 @@ class TComplexWindow : public TGenericPicWindow {
     void PerformIFFT();
     int MakeComplexConjugate(HGLOBAL hBlock);
     int ConvertComplexToBMP(HGLOBAL hBlock, HGLOBAL hBitsOut);
+    // Records that the spectrum is of a padded picture (place.side 0: it is not) and says so in
+    // the caption: "... (512x512 from 300x200)".
+    void MarkPadded(const tarvik::PadPlace& place);
+    // For a padded spectrum: makes info and *bits (the square's inverse) the picture's own size
+    // and pixels, cropped from the square; the square's block is freed. False after a box, with
+    // *bits 0. A spectrum that is not padded is left as it is.
+    bool CropToPicture(BITMAPINFO* info, HGLOBAL* bits);
     // Recomputes the amplitude image; 0 when cancelled or a lock failed.
     int UpdateBitmap();
 
@@ -88,6 +99,9 @@ class TComplexWindow : public TGenericPicWindow {
     void WMMouseMove(TMessage& msg);
     void WMLButtonUp(TMessage& msg);
     void WMRButtonDown(TMessage& msg);
+    // The filter's scratch picture of what the window shows (see compwin.cpp); the caller
+    // deletes the context and then *bitmap.
+    HDC MakeScratchCopy(HBITMAP* bitmap);
 
     // Marks at zooms other than 1: painted in picture coordinates into hMarksDC (a bitmap of
     // the picture's size, black where unmarked) by the same figures the screen would get at
@@ -154,7 +168,6 @@ class TComplexWindow : public TGenericPicWindow {
     long PictureY(long y) const { return y + (Scroller != nullptr ? Scroller->YPos : 0); }
     // Moves a device context of the client area so that it draws in picture coordinates.
     void UsePictureCoordinates(HDC dc) const;
-    HDC MakeScratchCopy(HBITMAP* bitmap);
     bool CopyPictureForFilter(tarvik::PictureParts* parts);
     void FilterGiveUp(const char* text);
     bool RunFilterRows(HDC scratch, HDC screen);

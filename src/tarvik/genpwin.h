@@ -91,6 +91,8 @@ class TGenericPicWindow : public TWindow {
     HPALETTE FramePalette() const;
     // The frame's menu, whose items follow the active child.
     HMENU FrameMenu() const;
+    // The caption at zoom 1 (SetCaptionText replaces it).
+    const std::string& BaseCaption() const { return szCaption; }
 
   private:
     HGLOBAL MakeClipboardCopy();

@@ -20,13 +20,12 @@
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
 #include "tarvik/resources.h"
+#include "tarvik/safefile.h"
 
 namespace {
 
 constexpr const char* kOpenPattern = "*.bmp";
 constexpr const char* kBmpExtension = ".bmp";
-// Permissions of a newly saved file before the umask, as for any created file.
-constexpr mode_t kNewFileMode = 0666;
 
 void OpenError(HWND owner, const std::string& text) {
     MessageBox(owner, text.c_str(), kErrorCaption, MB_ICONEXCLAMATION);
@@ -34,48 +33,6 @@ void OpenError(HWND owner, const std::string& text) {
 
 bool WriteWhole(HFILE file, const void* data, UINT bytes) {
     return _lwrite(file, data, bytes) == bytes;
-}
-
-// The name of a fresh file in the target's directory, made (empty, private) so no one else
-// takes it; empty when the directory does not let us make one.
-std::string MakeTemporaryBeside(const std::string& target) {
-    std::string name = target + ".XXXXXX";
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
-    if (fd < 0) {
-        return {};
-    }
-    close(fd);
-    return std::string(buffer.data());
-}
-
-// The permissions the saved file gets: those of the file it replaces, else a created file's.
-mode_t SavedFileMode(const char* path) {
-    struct stat st {};
-    if (stat(path, &st) == 0) {
-        return st.st_mode & 07777;
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    return kNewFileMode & ~mask;
-}
-
-// The file a path names, through any symbolic links, so that saving over a link replaces
-// the file it points to and keeps the link; the path itself when it names nothing yet.
-std::string ResolvedPath(const char* path) {
-    char* resolved = realpath(path, nullptr);
-    if (resolved == nullptr) {
-        return path;
-    }
-    std::string out = resolved;
-    std::free(resolved);
-    return out;
-}
-
-bool Exists(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0;
 }
 
 }  // namespace
@@ -89,8 +46,15 @@ TTarvikFileDialog::TTarvikFileDialog(TWindowsObject* parent, int resourceId, cha
 TTarvikFileDialog::~TTarvikFileDialog() = default;
 
 bool TMainWindow::RunFileDialog(int templateId, char* path) {
-    std::strcpy(path, kOpenPattern);
+    return RunPatternDialog(templateId, path, kOpenPattern, kBmpExtension);
+}
+
+bool TMainWindow::RunPatternDialog(int templateId, char* path, const char* pattern,
+                                   const char* extension) {
+    std::strncpy(path, pattern, kPathBufferSize - 1);
+    path[kPathBufferSize - 1] = '\0';
     auto* dialog = new TTarvikFileDialog(this, templateId, path, kPathBufferSize);
+    dialog->Extension = extension;
     return GetApplication()->ExecDialog(dialog) == IDOK;
 }
 
@@ -231,27 +195,19 @@ int TMainWindow::GetBitmapData(HFILE hFile, HGLOBAL hBits, const bmp::PixelLayou
 }
 
 int TMainWindow::SaveBitmapFile(const char* path) {
-    const std::string target = ResolvedPath(path);
-    HFILE existing = _lopen(path, OF_READWRITE);
-    if (existing != HFILE_ERROR) {
-        const std::string question =
-            std::string(path) + " already exists.\nDo you wish to replace this file?";
-        const int answer = MessageBox(HWindow, question.c_str(), kWarningCaption, MB_OKCANCEL);
-        _lclose(existing);
-        if (answer != IDOK) {
+    switch (tarvik::AskBeforeReplacing(HWindow, path)) {
+        case tarvik::TargetAnswer::Keep:
             return 1;
-        }
-    } else if (Exists(path)) {
-        // There, but we may not write it: it stays as it is.
-        MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
-        return 0;
+        case tarvik::TargetAnswer::NotWritable:
+            // There, but we may not write it: it stays as it is.
+            MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
+            return 0;
+        case tarvik::TargetAnswer::Absent:
+        case tarvik::TargetAnswer::Replace:
+            break;
     }
-    const std::string temporary = MakeTemporaryBeside(target);
-    HFILE file = temporary.empty() ? HFILE_ERROR : _lcreat(temporary.c_str(), 0);
-    if (file == HFILE_ERROR) {
-        if (!temporary.empty()) {
-            unlink(temporary.c_str());
-        }
+    tarvik::FileBeside out(path);
+    if (out.file() == HFILE_ERROR) {
         MessageBox(HWindow, "Save: Could not create output file", kErrorCaption, MB_OK);
         return 0;
     }
@@ -260,13 +216,8 @@ int TMainWindow::SaveBitmapFile(const char* path) {
     {
         tarvik::WaitCursor wait(hWaitCursor);
         auto* child = dynamic_cast<TGenericPicWindow*>(ActiveChild);
-        written = child != nullptr ? WriteFile(file, child->bmpInfo, child->hBits) : 0;
-        fchmod(file, SavedFileMode(target.c_str()));
-        const bool closed = _lclose(file) == 0;
-        placed = written == 1 && closed && rename(temporary.c_str(), target.c_str()) == 0;
-        if (!placed) {
-            unlink(temporary.c_str());
-        }
+        written = child != nullptr ? WriteFile(out.file(), child->bmpInfo, child->hBits) : 0;
+        placed = out.Place(written == 1);
     }
     if (written == 0 || (written == 1 && !placed)) {
         MessageBox(HWindow, "Save: Write to disk failed", kErrorCaption, MB_OK);

@@ -29,7 +29,7 @@ constexpr UINT kChildCommands[] = {
     CM_FILTERFREEHAND,       CM_EDITCOPY,        CM_EDITCUT,
     CM_FILESAVEAS,           CM_VIEWZOOMIN,      CM_VIEWZOOMOUT,
     CM_VIEWACTUALSIZE,       CM_VIEWFIT,         CM_FILTERFINDNOISE,
-    CM_TRANSFORMREMOVENOISE,
+    CM_TRANSFORMREMOVENOISE, CM_FILEEXPORT,      CM_TRANSFORMPADDED,
 };
 
 constexpr int kStatusBarId = 730;
@@ -592,4 +592,7 @@ DEFINE_RESPONSE_TABLE(
     owl::Respond<&TMainWindow::CMViewLivePreview>(CM_FIRST + CM_VIEWLIVEPREVIEW),
     owl::Respond<&TMainWindow::WMSize>(WM_SIZE),
     owl::Respond<&TMainWindow::CMHelpIndex>(CM_FIRST + CM_HELPINDEX),
-    owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT))
+    owl::Respond<&TMainWindow::CMHelpAbout>(CM_FIRST + CM_HELPABOUT),
+    owl::Respond<&TMainWindow::CMFileImport>(CM_FIRST + CM_FILEIMPORT),
+    owl::Respond<&TMainWindow::CMFileExport>(CM_FIRST + CM_FILEEXPORT),
+    owl::Respond<&TMainWindow::CMTransformPadded>(CM_FIRST + CM_TRANSFORMPADDED))

@@ -117,6 +117,17 @@ class TMainWindow : public TMDIFrame {
     void WMDestroy(TMessage& msg);
     void CMFileOpen(TMessage& msg);
     void CMFileSaveAs(TMessage& msg);
+    // File Import: a picture of any common format as a new grey picture window.
+    void CMFileImport(TMessage& msg);
+    // File Export: the active window's picture as a grey PNG (and a spectrum's samples as .npy).
+    void CMFileExport(TMessage& msg);
+    // Import's work: the picture file at path in a new picture window. 1 when handed on to the
+    // window, 0 after a box.
+    int ImportPictureFile(const char* path);
+    // Export's work on the active child: path gets the grey PNG; for a spectrum window, path
+    // with the extension ".npy" gets its samples. 0 after a box, else 1 (also when the user kept
+    // an existing file).
+    int ExportPictureFile(const char* path);
     void CMEditCut(TMessage& msg);
     void CMEditCopy(TMessage& msg);
     void CMEditPaste(TMessage& msg);
@@ -125,6 +136,7 @@ class TMainWindow : public TMDIFrame {
     void CMTransformFFT(TMessage& msg);
     void CMTransformIFFT(TMessage& msg);
     void CMTransformInvert(TMessage& msg);
+    void CMTransformPadded(TMessage& msg);
     void CMFilterLowpass(TMessage& msg);
     void CMFilterHighpass(TMessage& msg);
     void CMFilterBandpass(TMessage& msg);
@@ -167,6 +179,8 @@ class TMainWindow : public TMDIFrame {
     void RunFilter(int kind, void (TComplexWindow::*start)());
     // Runs a file dialog on templateId for path; true when it closed with OK.
     bool RunFileDialog(int templateId, char* path);
+    // The same starting from pattern, with extension as the default one ("" for none).
+    bool RunPatternDialog(int templateId, char* path, const char* pattern, const char* extension);
     // Paste's work on the locked clipboard block (null when it could not be locked) of size
     // bytes: a new picture window, or a box saying why not.
     void PasteFrom(const BYTE* bytes, DWORD size);
@@ -188,6 +202,8 @@ class TTarvikFileDialog : public TFileDialog {
 // square), and 1 while new spectra are centred.
 extern short bCircleRubber;
 extern short bShiftCenter;
+// 1 while FFT padded fills around the picture with its mirrored edges, 0 with its mean.
+extern short bMirrorPadding;
 // 1 while the frame shows its status line (at start unless the program was started with
 // --no-status-bar).
 extern short bStatusBar;

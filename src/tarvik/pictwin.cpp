@@ -41,6 +41,10 @@ void TPictureWindow::SetMenuItems(UINT flag) {
                     CM_VIEWZOOMOUT, CM_VIEWACTUALSIZE, CM_VIEWFIT}) {
         EnableMenuItem(menu, id, MF_BYCOMMAND | flag);
     }
+    if (CanPadForFFT()) {
+        EnableMenuItem(menu, CM_TRANSFORMPADDED, MF_BYCOMMAND | flag);
+    }
+    EnableMenuItem(menu, CM_FILEEXPORT, MF_BYCOMMAND | flag);
 }
 
 void TPictureWindow::Invert() {

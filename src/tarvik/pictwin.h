@@ -26,6 +26,13 @@ class TPictureWindow : public TGenericPicWindow {
     // Transform Remove periodic noise: a new picture window, named after this one with
     // " (denoised)", without the sinusoids found in the spectrum; a box when none are.
     void RemovePeriodicNoise();
+    // Whether Transform FFT padded takes this picture: one FFT does not take whose padded
+    // square is one the transform takes.
+    bool CanPadForFFT() const;
+    // Transform FFT padded: the picture padded into its power-of-two square (the fill as the
+    // option bMirrorPadding says), transformed in a new spectrum window that remembers where
+    // the picture lies in the square.
+    void PerformPaddedFFT();
 
     DECLARE_RESPONSE_TABLE(TPictureWindow);
 

@@ -35,14 +35,16 @@ MenuItemTemplate Popup(const char* text, std::vector<MenuItemTemplate> items) {
 std::vector<MenuItemTemplate> MainMenu() {
     return {
         Popup("&File", {Item("&Open...", CM_FILEOPEN), Item("Save &as...", CM_FILESAVEAS),
-                        Separator(), Item("E&xit\tAlt+F4", kExitCommand)}),
+                        Separator(), Item("E&xit\tAlt+F4", kExitCommand), Separator(),
+                        Item("&Import...", CM_FILEIMPORT), Item("&Export...", CM_FILEEXPORT)}),
         Popup("&Edit", {Item("&Cut\tShift+Del", CM_EDITCUT), Item("&Copy\tCtrl+Ins", CM_EDITCOPY),
                         Item("&Paste\tShift+Ins", CM_EDITPASTE)}),
         Popup("&Transform", {Item("&FFT", CM_TRANSFORMFFT), Item("&IFFT", CM_TRANSFORMIFFT),
                              Separator(), Item("Invert", CM_TRANSFORMINVERT),
                              Item("&Add Gauss-noise", CM_ADDGAUSSNOISE, MF_GRAYED),
                              Item("&Make Sinus-picture", CM_MAKESINUSPICTURE, MF_GRAYED),
-                             Separator(), Item("Remove periodic &noise", CM_TRANSFORMREMOVENOISE)}),
+                             Separator(), Item("Remove periodic &noise", CM_TRANSFORMREMOVENOISE),
+                             Separator(), Item("FFT &padded", CM_TRANSFORMPADDED)}),
         Popup("F&ilter",
               {Item("&Lowpass...", CM_FILTERLOWPASS), Item("&Highpass...", CM_FILTERHIGHPASS),
                Item("Band&pass...", CM_FILTERBANDPASS), Item("Band&stop...", CM_FILTERBANDSTOP),
@@ -157,6 +159,17 @@ std::vector<DialogItemTemplate> NoiseOptions() {
     };
 }
 
+// The fill of FFT padded, below the noise options.
+constexpr int kPaddingOptionsHeight = 34;
+std::vector<DialogItemTemplate> PaddingOptions() {
+    constexpr int top = 111 + kNoiseOptionsHeight;
+    return {
+        sys::GroupBox(IDD_PAD_GROUP, "FFT padded fill", 4, top - 2, 120, 29),
+        sys::RadioButton(IDD_PAD_MEAN, "Me&an", 11, top + 10, 40, 12),
+        sys::RadioButton(IDD_PAD_MIRROR, "Mirrored &edges", 54, top + 10, 64, 12),
+    };
+}
+
 DialogTemplate Rubber() {
     DialogTemplate d;
     d.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
@@ -181,6 +194,9 @@ DialogTemplate Rubber() {
     const std::vector<DialogItemTemplate> noise = NoiseOptions();
     d.items.insert(d.items.end(), noise.begin(), noise.end());
     d.cy += kNoiseOptionsHeight;
+    const std::vector<DialogItemTemplate> padding = PaddingOptions();
+    d.items.insert(d.items.end(), padding.begin(), padding.end());
+    d.cy += kPaddingOptionsHeight;
     return d;
 }
 

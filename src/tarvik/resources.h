@@ -42,6 +42,11 @@ enum : UINT {
     // Periodic noise, after the design's own items of the Filter and Transform popups.
     CM_FILTERFINDNOISE = 700,
     CM_TRANSFORMREMOVENOISE = 701,
+    // Pictures of other programs in and out, after the design's File items, and a transform of
+    // any size after the Transform items.
+    CM_FILEIMPORT = 760,
+    CM_FILEEXPORT = 761,
+    CM_TRANSFORMPADDED = 762,
 };
 
 // Ids of the options dialog's controls beyond the design's: Mirror marks and the Inverse result
@@ -53,6 +58,13 @@ enum : int {
     IDD_OPTIONS_INVERSECLAMP = 705,
     IDD_OPTIONS_INVERSESTRETCH = 706,
     IDD_OPTIONS_INVERSEMIDGREY = 707,
+};
+
+// Ids of the options dialog's controls for the fill of FFT padded.
+enum : int {
+    IDD_PAD_MEAN = 770,
+    IDD_PAD_MIRROR = 771,
+    IDD_PAD_GROUP = 772,
 };
 
 // Ids of the About box's controls beyond its OK button.

@@ -149,8 +149,7 @@ void TProgressDialog::WMSetProgress(TMessage& msg) {
     }
     lProgress = value;
     std::snprintf(szPercent, sizeof szPercent, "%ld%%", value);
-    Rectangle(hBarDC, rcBar.left, rcBar.top,
-              rcBar.left + int(value * (rcBar.right - rcBar.left) / 100), rcBar.bottom);
+    DrawBar(rcBar.left + int(value * (rcBar.right - rcBar.left) / 100));
     SetDlgItemText(HWindow, kPercentId, szPercent);
     UpdateWindow(hBarWnd);
 }
@@ -172,9 +171,36 @@ void TProgressDialog::WMDestroy(TMessage& msg) {
     TDialog::WMDestroy(msg);
 }
 
+// The bar as one outlined rectangle from rcBar's left edge to right. Growing, only what differs
+// from the bar already shown is drawn: its old right edge becomes inside and the rest is new.
+// When the bar window has repainted itself (its background wiped the bar) the whole bar is drawn.
+void TProgressDialog::DrawBar(int right) {
+    RECT pending{};
+    if (GetUpdateRect(hBarWnd, &pending, FALSE)) {
+        barShown_ = kBarWiped;
+    }
+    if (right == barShown_) {
+        return;
+    }
+    const bool grows = barShown_ != kBarWiped && right > barShown_;
+    const int saved = grows ? SaveDC(hBarDC) : 0;
+    if (grows) {
+        IntersectClipRect(hBarDC, std::max(barShown_ - 1, int(rcBar.left)), rcBar.top, right,
+                          rcBar.bottom);
+    }
+    Rectangle(hBarDC, rcBar.left, rcBar.top, right, rcBar.bottom);
+    if (saved != 0) {
+        RestoreDC(hBarDC, saved);
+    }
+    barShown_ = right;
+}
+
 int TProgressDialog::CancelPressed() {
     MSG msg;
     while (!bCancel && PeekMessage(&msg, HWindow, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT && msg.hwnd == hBarWnd) {
+            barShown_ = kBarWiped;
+        }
         if (!IsDialogMessage(HWindow, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
@@ -508,6 +534,8 @@ TOptions::TOptions(TWindowsObject* parent, LPCSTR resourceName)
     new TRadioButton(this, kSquareButton, nullptr);
     new TCheckBox(this, kShiftBox, nullptr);
     AttachNoiseOptions();
+    new TRadioButton(this, IDD_PAD_MEAN, nullptr);
+    new TRadioButton(this, IDD_PAD_MIRROR, nullptr);
 }
 
 // ---- Mirror marks and Inverse result ----
@@ -551,12 +579,18 @@ void TOptions::WMInitDialog(TMessage& msg) {
                      bCircleRubber ? kRoundButton : kSquareButton);
     CheckDlgButton(HWindow, kShiftBox, bShiftCenter ? 1 : 0);
     ShowNoiseOptions();
+    CheckRadioButton(HWindow, IDD_PAD_MEAN, IDD_PAD_MIRROR,
+                     bMirrorPadding ? IDD_PAD_MIRROR : IDD_PAD_MEAN);
 }
 
 void TOptions::WMCommand(TMessage& msg) {
     const int id = int(LOWORD(msg.WParam));
     if (id == kRoundButton || id == kSquareButton) {
         CheckRadioButton(HWindow, kRoundButton, kSquareButton, id);
+        return;
+    }
+    if (id == IDD_PAD_MEAN || id == IDD_PAD_MIRROR) {
+        CheckRadioButton(HWindow, IDD_PAD_MEAN, IDD_PAD_MIRROR, id);
         return;
     }
     if (IsInverseButton(id)) {
@@ -591,6 +625,7 @@ void TOptions::CloseWindow(int result) {
         }
         bShiftCenter = IsDlgButtonChecked(HWindow, kShiftBox) ? 1 : 0;
         StoreNoiseOptions();
+        bMirrorPadding = IsDlgButtonChecked(HWindow, IDD_PAD_MIRROR) ? 1 : 0;
     }
     TDialog::CloseWindow(result);
 }

@@ -2,6 +2,7 @@
 // options and filter dialogs).
 #pragma once
 
+#include <climits>
 #include <string>
 
 #include "owl/owl.h"
@@ -51,7 +52,10 @@ class TProgressDialog : public TDialog {
 
   private:
     void ReleaseBar();
+    void DrawBar(int right);
     std::string lastText_;  // for the driver's progress line
+    static constexpr int kBarWiped = INT_MIN;
+    int barShown_ = kBarWiped;  // the right edge of the bar on the screen
 };
 
 class TComplexWindow;

@@ -2,7 +2,9 @@
 // paint origin moved by the position.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "owl/owl.h"
 #include "support/headless.h"
@@ -133,6 +135,71 @@ TEST_F(OwlScrollerTest, SizeResponseKeepsTheOuterSize) {
     GetClientRect(window->HWindow, &client);
     EXPECT_EQ(s->XPage, client.right / 2);
     EXPECT_EQ(s->YPage, client.bottom);
+}
+
+// A step smaller than the view moves what the screen shows and asks only for the strip it
+// uncovers; the frame is not repainted, only the thumbs that moved, and the bars then look as a
+// repaint of the whole frame draws them. A jump of a whole view or more repaints the view.
+TEST_F(OwlScrollerTest, AStepMovesThePixelsAndPaintsOnlyTheStripAndTheThumbs) {
+    const HWND hwnd = window->HWindow;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    RECT frame;
+    GetWindowRect(hwnd, &frame);
+    HDC dc = GetWindowDC(hwnd);
+    SetPixel(dc, 1, 1, RGB(1, 2, 3));  // on the border: stays unless the frame is repainted
+    ReleaseDC(hwnd, dc);
+    dc = GetDC(hwnd);
+    SetPixel(dc, 40, 30, RGB(0, 255, 0));
+    ReleaseDC(hwnd, dc);
+    struct Step {
+        long x, y;
+        RECT strip;  // the update rectangle the step leaves, in client coordinates
+    };
+    const Step steps[] = {
+        {0, 3, RECT{0, client.bottom - 3, client.right, client.bottom}},
+        {2, 3, RECT{client.right - 4, 0, client.right, client.bottom}},
+    };
+    POINT green{40, 30};
+    for (const Step& step : steps) {
+        const POINT moved{green.x - int(step.x - s->XPos) * 2, green.y - int(step.y - s->YPos)};
+        s->ScrollTo(step.x, step.y);
+        RECT u;
+        ASSERT_TRUE(GetUpdateRect(hwnd, &u, FALSE));
+        EXPECT_EQ(u.left, step.strip.left);
+        EXPECT_EQ(u.top, step.strip.top);
+        EXPECT_EQ(u.right, step.strip.right);
+        EXPECT_EQ(u.bottom, step.strip.bottom);
+        sys::RunUntilIdle();
+        green = moved;
+        POINT onScreen = green;
+        ClientToScreen(hwnd, &onScreen);
+        EXPECT_EQ(Pixel(onScreen.x, onScreen.y), 0x00FF00u);
+    }
+    EXPECT_EQ(Pixel(frame.left + 1, frame.top + 1), 0x010203u);
+    std::vector<std::uint32_t> shown;
+    for (int y = frame.top; y < frame.bottom; ++y) {
+        for (int x = frame.left; x < frame.right; ++x) {
+            shown.push_back(Pixel(x, y));
+        }
+    }
+    SendMessage(hwnd, WM_NCPAINT, 0, 0);
+    std::size_t i = 0;
+    for (int y = frame.top; y < frame.bottom; ++y) {
+        for (int x = frame.left; x < frame.right; ++x, ++i) {
+            if (x != frame.left + 1 || y != frame.top + 1) {
+                ASSERT_EQ(Pixel(x, y), shown[i]) << x << "," << y;
+            }
+        }
+    }
+
+    s->SetUnits(5, 1);
+    s->ScrollTo(100, 3);  // 490 pixels to the right
+    RECT u;
+    ASSERT_TRUE(GetUpdateRect(hwnd, &u, FALSE));
+    EXPECT_EQ(u.left, 0);
+    EXPECT_EQ(u.right, client.right);
+    EXPECT_EQ(u.bottom, client.bottom);
 }
 
 }  // namespace

@@ -322,6 +322,47 @@ TEST_F(CompWinTest, FilterColourProbeLeavesTheScreenAsItWas) {
     }
 }
 
+// The filter's scratch copy is what the screen shows of the picture, read in one block: on a
+// window that another window partly covers and the frame's client area cuts, every
+// pixel equals the screen's pixel where the window shows it and is black everywhere else.
+TEST_F(CompWinTest, ScratchCopyIsWhatTheScreenShowsAndBlackElsewhere) {
+    ASSERT_NE(OpenPicture(), nullptr);
+    Command(CM_TRANSFORMFFT);
+    auto* spectrum = dynamic_cast<TComplexWindow*>(TWindowsObject::FromHandle(
+        reinterpret_cast<HWND>(SendMessage(frame->ClientWnd->HWindow, WM_MDIGETACTIVE, 0, 0))));
+    ASSERT_NE(spectrum, nullptr);
+    MoveWindow(spectrum->HWindow, -10, 20, 40, 44, TRUE);
+    TPictureWindow* cover = OpenPicture();
+    ASSERT_NE(cover, nullptr);
+    RECT client{};
+    GetClientRect(spectrum->HWindow, &client);
+    POINT corner{kSide / 2, client.bottom / 2};
+    ClientToScreen(spectrum->HWindow, &corner);
+    ScreenToClient(frame->ClientWnd->HWindow, &corner);
+    MoveWindow(cover->HWindow, corner.x, corner.y, 60, 60, TRUE);
+    Settle();
+
+    HBITMAP bitmap = nullptr;
+    HDC scratch = spectrum->MakeScratchCopy(&bitmap);
+    ASSERT_NE(scratch, nullptr);
+    HDC screen = GetDC(spectrum->HWindow);
+    int shown = 0;
+    int hidden = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const COLORREF onScreen = GetPixel(screen, x, y);
+            (onScreen == CLR_INVALID ? hidden : shown)++;
+            EXPECT_EQ(GetPixel(scratch, x, y), onScreen == CLR_INVALID ? RGB(0, 0, 0) : onScreen)
+                << x << "," << y;
+        }
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0);
+    ReleaseDC(spectrum->HWindow, screen);
+    DeleteDC(scratch);
+    DeleteObject(bitmap);
+}
+
 }  // namespace
 
 namespace {

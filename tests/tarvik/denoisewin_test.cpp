@@ -117,7 +117,8 @@ bool HelpIsOpen(const ProgramRun& run) {
 
 // F1 on each new item, highlighted at the end of its popup, opens the help instead of running it.
 TEST_F(DenoiseWindowTest, F1OnTheNewItemsOpensHelp) {
-    ProgramRun run = Run("key Alt+T\nkey Up\nkey F1\nwindows\n", "noisy.bmp");
+    // FFT padded, the last item, comes before it from below.
+    ProgramRun run = Run("key Alt+T\nkey Up\nkey Up\nkey F1\nwindows\n", "noisy.bmp");
     EXPECT_TRUE(HelpIsOpen(run));
     EXPECT_TRUE(
         LinesStarting(run, "window \"Bmp: " + dir.path() + "/noisy.bmp (denoised)").empty());

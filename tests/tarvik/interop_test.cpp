@@ -14,7 +14,6 @@ using namespace tarvik_test;
 
 constexpr int kWidth = 9;
 constexpr int kHeight = 4;
-constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kConvert = "/usr/bin/convert";
 
 // The grey picture every writer makes: 36 levels, row by row from the top left.

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app_fixture.h"
 #include "support/headless.h"
@@ -171,6 +173,47 @@ TEST_F(PictureTest, LockFailureInInvertIsReportedAndChangesNothing) {
     EXPECT_EQ(sys::RecordedBoxes().back().text, "TPictureWindow::Invert LockBMP() returned FALSE");
     EXPECT_EQ(sys::RecordedBoxes().back().style, UINT(MB_ICONEXCLAMATION));
     EXPECT_EQ(GetBMPPixel(win->hBits, 1, 1, 4, 4), 4);
+}
+
+// Scroll steps move the pixels already shown and paint only what they uncover: at every zoom the
+// window then shows exactly what a repaint of the whole view shows.
+TEST_F(PictureTest, ScrollStepsShowWhatAWholeRepaintShows) {
+    TPictureWindow* win = Open(1500, 1100);
+    const HWND hwnd = win->HWindow;
+    auto view = [&] {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        HDC dc = GetDC(hwnd);
+        std::vector<COLORREF> px;
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 0; x < client.right; ++x) {
+                px.push_back(GetPixel(dc, x, y));
+            }
+        }
+        ReleaseDC(hwnd, dc);
+        return px;
+    };
+    const std::pair<UINT, WPARAM> steps[] = {
+        {WM_VSCROLL, SB_LINEDOWN}, {WM_HSCROLL, SB_LINEDOWN}, {WM_VSCROLL, SB_LINEDOWN},
+        {WM_HSCROLL, SB_PAGEDOWN}, {WM_VSCROLL, SB_LINEUP},   {WM_HSCROLL, SB_LINEUP},
+    };
+    for (int zoom : {0, 1, 2}) {
+        SCOPED_TRACE(zoom);
+        win->SetZoom(zoom, POINT{0, 0});
+        sys::RunUntilIdle();
+        for (int i = 0; i < 3; ++i) {
+            for (const auto& [message, code] : steps) {
+                SendMessage(hwnd, message, code, 0);
+                sys::RunUntilIdle();
+            }
+        }
+        ASSERT_GT(win->Scroller->XPos, 0);
+        ASSERT_GT(win->Scroller->YPos, 0);
+        const std::vector<COLORREF> stepped = view();
+        InvalidateRect(hwnd, nullptr, TRUE);
+        sys::RunUntilIdle();
+        EXPECT_TRUE(view() == stepped);
+    }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "support/headless.h"
 #include "system/core/keys.h"
+#include "system/core/screen.h"
 #include "system/system.h"
+#include "system/window/metrics.h"
 #include "tarvik/resources.h"
 
 namespace {
@@ -90,6 +93,57 @@ TEST_F(ProgressTest, DrawsOnlyWhenTheValueChanges) {
     ReleaseDC(dialog->hBarWnd, dc);
     Send(37);
     EXPECT_EQ(BarPixel(2), 0xFFFFFFu & 0xFFFFFF);
+}
+
+// Growing step by step, the bar draws only its new part, yet always shows the one outlined
+// rectangle of its value drawn over what was there: also after its window repainted itself over
+// it, and when a value comes back smaller.
+TEST_F(ProgressTest, BarDrawnInStepsLooksAsDrawnAtOnce) {
+    const int w = dialog->rcBar.right;
+    const int h = dialog->rcBar.bottom;
+    // What the bar's window shows (the percentage lies over part of it).
+    auto shown = [&] {
+        std::vector<std::uint32_t> px;
+        HDC dc = GetDC(dialog->hBarWnd);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                px.push_back(GetPixel(dc, x, y) == CLR_INVALID
+                                 ? 0xFF000000u
+                                 : Pixel(barOrigin.x + x, barOrigin.y + y));
+            }
+        }
+        ReleaseDC(dialog->hBarWnd, dc);
+        return px;
+    };
+    const std::vector<std::uint32_t> background = shown();
+    const std::uint32_t fill = sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION));
+    std::vector<std::uint32_t> expected = background;
+    auto rectangle = [&](int right) {  // the black outline and the brush inside
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < right; ++x) {
+                const bool edge = x == 0 || x == right - 1 || y == 0 || y == h - 1;
+                std::uint32_t& px = expected[std::size_t(y) * w + x];
+                px = px == 0xFF000000u ? px : edge ? 0u : fill;
+            }
+        }
+    };
+    struct Step {
+        long value;
+        bool wipe;  // the bar's window repaints itself first
+    };
+    const Step steps[] = {{1, false},  {2, false},  {17, false}, {18, false}, {40, true},
+                          {41, false}, {63, false}, {30, false}, {31, false}, {100, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.value);
+        if (step.wipe) {
+            InvalidateRect(dialog->hBarWnd, nullptr, TRUE);
+            dialog->CancelPressed();
+            expected = background;
+        }
+        Send(step.value);
+        rectangle(int(step.value * w / 100));
+        EXPECT_EQ(shown(), expected);
+    }
 }
 
 TEST_F(ProgressTest, OneHundredReachesTheRightEdge) {

@@ -209,7 +209,7 @@ TEST_F(StatusTest, ViewItemsOpenHelpWhenTheHelpModeIsArmed) {
     WriteGreyBmp(Path("p.bmp"), 16, 16, [](int x, int) { return x; });
     for (const char* item : {"View>Status bar", "View>Live preview"}) {
         SCOPED_TRACE(item);
-        const ProgramRun run = Run(std::string("pixel 500 763\nkey Alt+T\nkey Up\nkey Up\nkey F1\n"
+        const ProgramRun run = Run(std::string("pixel 500 763\nkey Alt+T\nkey Up\nkey Up\nkey Up\nkey F1\n"
                                                "key Escape\nkey Escape\nmenu \"") +
                                        item + "\"\nwindows\npixel 500 763\n",
                                    "p.bmp");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -188,6 +189,27 @@ void WriteGreyBmp(const std::string& path, int w, int h, F pixel) {
         }
     }
     WriteBytes(path, bmp::EncodeFile(info, rows.data()));
+}
+
+// Debian's Python, for the tests that check what other programs read (python3-pil,
+// python3-numpy).
+constexpr const char* kPython = "/usr/bin/python3";
+
+// Whether kPython can import every module of a comma-separated list ("PIL, numpy").
+inline bool HavePython(const std::string& modules) {
+    const std::string command =
+        std::string(kPython) + " -c 'import " + modules + "' >/dev/null 2>&1";
+    return access(kPython, X_OK) == 0 && std::system(command.c_str()) == 0;
+}
+
+// Runs a Python program (written to dir as p.py) with its standard output and errors in output
+// ("" leaves them on the terminal); true when it exits with 0.
+inline bool RunPython(const ScratchDir& dir, const std::string& program,
+                      const std::string& output = "") {
+    WriteBytes(dir / "p.py", std::vector<BYTE>(program.begin(), program.end()));
+    const std::string redirect = output.empty() ? "" : " > '" + output + "' 2>&1";
+    return std::system((std::string(kPython) + " '" + (dir / "p.py") + "'" + redirect).c_str()) ==
+           0;
 }
 
 }  // namespace tarvik_test

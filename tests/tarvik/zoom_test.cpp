@@ -258,7 +258,7 @@ TEST_F(ZoomTest, ViewCommandsOpenHelpWhenTheHelpModeIsArmed) {
         SCOPED_TRACE(key);
         // F1 on the grayed Add Gauss-noise item arms the help mode.
         const ProgramRun run =
-            Run(std::string("key Ctrl+Plus\nkey Alt+T\nkey Up\nkey Up\nkey F1\nkey Escape\n"
+            Run(std::string("key Ctrl+Plus\nkey Alt+T\nkey Up\nkey Up\nkey Up\nkey F1\nkey Escape\n"
                             "key Escape\nkey ") +
                     key + "\nwindows\n",
                 "p.bmp");

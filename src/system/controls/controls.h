@@ -267,6 +267,7 @@ std::vector<std::string> ListDirectory(const char* dir, const char* pattern, boo
 
 // Whether a file name matches a pattern of '*' (any run of characters) and '?' (any one
 // character), compared without regard to case. "*.*" matches every name, with a dot or not.
+// A pattern may be a list separated by ';' ("*.png;*.jpg"): a name matches any one of them.
 bool MatchFilePattern(const char* pattern, const char* name);
 // Whether text holds '*' or '?'.
 bool HasWildcards(const char* text);

@@ -63,10 +63,21 @@ bool MatchFilePattern(const char* pattern, const char* name) {
     if (!pattern || !name) {
         return false;
     }
-    if (std::strcmp(pattern, "*.*") == 0) {
-        return true;
+    // A list of patterns separated by ';' matches what any one of them matches.
+    const char* start = pattern;
+    for (const char* end = start;; ++end) {
+        if (*end != ';' && *end != '\0') {
+            continue;
+        }
+        const std::string one(start, end);
+        if (one == "*.*" || (!one.empty() && Match(one.c_str(), name))) {
+            return true;
+        }
+        if (*end == '\0') {
+            return false;
+        }
+        start = end + 1;
     }
-    return Match(pattern, name);
 }
 
 bool HasWildcards(const char* text) {

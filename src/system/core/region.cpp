@@ -1,9 +1,11 @@
-// Regions as rows of spans.
+// Regions as bands of rectangles.
 //
-// Every row keeps its spans sorted, non-overlapping and non-touching (two spans that meet are
-// merged), so two regions holding the same pixels have the same representation and operator==
-// can compare rows directly. Rows outside [top_, top_ + rows_.size()) are empty, and trim()
-// keeps the first and the last stored row non-empty.
+// The normal form: bands are sorted top to bottom and do not overlap; the rectangles of a band
+// share its top and bottom, are sorted left to right and neither overlap nor touch (two spans
+// that meet are one); no band is empty; and two bands that meet (one's bottom is the next one's
+// top) never hold the same spans, because such bands are one. So two regions holding the same
+// pixels have the same rectangles, and operator== compares them directly. Every combination
+// builds its result in this form, joining each new band to the one above it where they match.
 //
 // The ellipse rule. For the half-open box [l, r) x [t, b) of width w = r - l and height
 // h = b - t, the ellipse is centred on the box's centre ((l + r) / 2, (t + b) / 2) with the
@@ -25,70 +27,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 
 namespace sys {
 
 namespace {
-
-using Row = std::vector<Region::Span>;
-
-enum class Op { And, Or, Xor, Diff };
-
-bool Apply(Op op, bool a, bool b) {
-    switch (op) {
-        case Op::And:
-            return a && b;
-        case Op::Or:
-            return a || b;
-        case Op::Xor:
-            return a != b;
-        case Op::Diff:
-            return a && !b;
-    }
-    return false;
-}
-
-// The span boundaries of a row as one increasing list: x0, x1, x0, x1, ...
-std::vector<int> Edges(const Row& row) {
-    std::vector<int> edges;
-    edges.reserve(row.size() * 2);
-    for (const Region::Span& s : row) {
-        edges.push_back(s.x0);
-        edges.push_back(s.x1);
-    }
-    return edges;
-}
-
-// Sweeps the edges of both rows left to right; membership flips at each edge, and a span of
-// the result starts or ends wherever op's answer changes.
-Row CombineRows(const Row& a, const Row& b, Op op) {
-    std::vector<int> ea = Edges(a);
-    std::vector<int> eb = Edges(b);
-    Row out;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    bool inA = false;
-    bool inB = false;
-    bool in = false;
-    int start = 0;
-    while (i < ea.size() || j < eb.size()) {
-        int x = std::min(i < ea.size() ? ea[i] : INT32_MAX, j < eb.size() ? eb[j] : INT32_MAX);
-        for (; i < ea.size() && ea[i] == x; ++i) {
-            inA = !inA;
-        }
-        for (; j < eb.size() && eb[j] == x; ++j) {
-            inB = !inB;
-        }
-        bool now = Apply(op, inA, inB);
-        if (now && !in) {
-            start = x;
-        } else if (!now && in) {
-            out.push_back({start, x});
-        }
-        in = now;
-    }
-    return out;
-}
 
 // Floor of n / d for d > 0.
 long long FloorDiv(long long n, long long d) {
@@ -130,15 +73,152 @@ Region::Span EllipseRow(const RECT& r, int y) {
     return {static_cast<int>(x0), static_cast<int>(x1)};
 }
 
+// The end of the band that starts at r (the first rectangle with another top).
+const RECT* BandEnd(const RECT* r, const RECT* end) {
+    const int top = r->top;
+    while (r != end && r->top == top) {
+        ++r;
+    }
+    return r;
+}
+
+// Writes bands in normal form: each band is appended to out, or, when the band above it ends
+// where it begins and holds the same spans, makes that one taller instead.
+class BandWriter {
+  public:
+    explicit BandWriter(std::vector<RECT>& out) : out_(out) {}
+
+    void begin(int top, int bottom) {
+        top_ = top;
+        bottom_ = bottom;
+        start_ = out_.size();
+    }
+    // Adds a span to the band begun last; spans come left to right and do not touch.
+    void span(int x0, int x1) { out_.push_back(RECT{x0, top_, x1, bottom_}); }
+    // Ends the band begun last, joining it to the band above when they match.
+    void end() {
+        const std::size_t n = out_.size() - start_;
+        if (n == 0) {
+            return;
+        }
+        if (prevStart_ != kNone && out_[prevStart_].bottom == top_ && start_ - prevStart_ == n &&
+            std::equal(out_.begin() + std::ptrdiff_t(prevStart_),
+                       out_.begin() + std::ptrdiff_t(start_), out_.begin() + std::ptrdiff_t(start_),
+                       [](const RECT& a, const RECT& b) {
+                           return a.left == b.left && a.right == b.right;
+                       })) {
+            for (std::size_t i = prevStart_; i < start_; ++i) {
+                out_[i].bottom = bottom_;
+            }
+            out_.resize(start_);
+            return;
+        }
+        prevStart_ = start_;
+    }
+
+  private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+    std::vector<RECT>& out_;
+    std::size_t start_ = 0;
+    std::size_t prevStart_ = kNone;
+    int top_ = 0;
+    int bottom_ = 0;
+};
+
+// Sweeps the span edges of two bands left to right; membership flips at each edge, and a span
+// of the result starts or ends wherever the operation's answer changes.
+template <class Answer>
+void CombineSpans(const RECT* a, const RECT* aEnd, const RECT* b, const RECT* bEnd, Answer answer,
+                  BandWriter& out) {
+    bool inA = false;
+    bool inB = false;
+    bool in = false;
+    int start = 0;
+    // Edge k of a band is its rectangle k / 2's left (k even) or right (k odd).
+    const std::size_t na = std::size_t(aEnd - a) * 2;
+    const std::size_t nb = std::size_t(bEnd - b) * 2;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    auto edge = [](const RECT* r, std::size_t k) { return k & 1 ? r[k / 2].right : r[k / 2].left; };
+    while (i < na || j < nb) {
+        const int x = std::min(i < na ? edge(a, i) : INT32_MAX, j < nb ? edge(b, j) : INT32_MAX);
+        for (; i < na && edge(a, i) == x; ++i) {
+            inA = !inA;
+        }
+        for (; j < nb && edge(b, j) == x; ++j) {
+            inB = !inB;
+        }
+        const bool now = answer(inA, inB);
+        if (now && !in) {
+            start = x;
+        } else if (!now && in) {
+            out.span(start, x);
+        }
+        in = now;
+    }
+}
+
+// The rectangles of a op b in normal form, into out (emptied first). keepA / keepB: whether
+// rows only a (only b) covers stay in the result.
+template <class Answer>
+void CombineBands(const RECT* a, int na, const RECT* b, int nb, Answer answer, bool keepA,
+                  bool keepB, std::vector<RECT>& out) {
+    out.clear();
+    BandWriter writer(out);
+    const RECT* aEnd = a + na;
+    const RECT* bEnd = b + nb;
+    int y = INT32_MIN;
+    while (a != aEnd || b != bEnd) {
+        if ((a == aEnd && !keepB) || (b == bEnd && !keepA)) {
+            break;  // nothing more can come of the rows left
+        }
+        const RECT* aBand = a != aEnd ? BandEnd(a, aEnd) : a;
+        const RECT* bBand = b != bEnd ? BandEnd(b, bEnd) : b;
+        const int aTop = a != aEnd ? std::max(a->top, y) : INT32_MAX;
+        const int bTop = b != bEnd ? std::max(b->top, y) : INT32_MAX;
+        const int top = std::min(aTop, bTop);
+        const bool inA = a != aEnd && aTop == top;
+        const bool inB = b != bEnd && bTop == top;
+        int bottom = INT32_MAX;
+        bottom = std::min(bottom, inA ? a->bottom : aTop);
+        bottom = std::min(bottom, inB ? b->bottom : bTop);
+        if ((inA && inB) || (inA && keepA) || (inB && keepB)) {
+            writer.begin(top, bottom);
+            CombineSpans(a, inA ? aBand : a, b, inB ? bBand : b, answer, writer);
+            writer.end();
+        }
+        y = bottom;
+        if (inA && a->bottom == bottom) {
+            a = aBand;
+        }
+        if (inB && b->bottom == bottom) {
+            b = bBand;
+        }
+    }
+}
+
+// Scratch space for the results of combinations, reused from one to the next.
+std::vector<RECT>& Scratch() {
+    thread_local std::vector<RECT> scratch;
+    return scratch;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 }  // namespace
 
 Region Region::Rect(const RECT& r) {
     Region out;
-    if (r.left >= r.right || r.top >= r.bottom) {
-        return out;
+    if (r.left < r.right && r.top < r.bottom) {
+        out.extents_ = r;
     }
-    out.top_ = r.top;
-    out.rows_.assign(std::size_t(r.bottom - r.top), Row{{r.left, r.right}});
     return out;
 }
 
@@ -147,191 +227,173 @@ Region Region::Ellipse(const RECT& r) {
     if (r.left >= r.right || r.top >= r.bottom) {
         return out;
     }
-    out.top_ = r.top;
-    out.rows_.resize(std::size_t(r.bottom - r.top));
+    std::vector<RECT>& rects = Scratch();
+    rects.clear();
+    BandWriter writer(rects);
     for (int y = r.top; y < r.bottom; ++y) {
         Span s = EllipseRow(r, y);
         if (s.x0 < s.x1) {
-            out.rows_[std::size_t(y - r.top)].push_back(s);
+            writer.begin(y, y + 1);
+            writer.span(s.x0, s.x1);
+            writer.end();
         }
     }
-    out.trim();
+    out.assign(rects);
     return out;
 }
 
-bool Region::empty() const {
-    return rows_.empty();
-}
-
-RECT Region::bounds() const {
-    if (rows_.empty()) {
-        return RECT{};
+void Region::assign(std::vector<RECT>& out) {
+    if (out.empty()) {
+        extents_ = RECT{};
+        rects_.clear();
+        return;
+    }
+    if (out.size() == 1) {
+        extents_ = out[0];
+        rects_.clear();
+        out.clear();
+        return;
     }
     int left = INT32_MAX;
     int right = INT32_MIN;
-    for (const Row& row : rows_) {
-        if (!row.empty()) {
-            left = std::min(left, row.front().x0);
-            right = std::max(right, row.back().x1);
-        }
+    for (const RECT& r : out) {
+        left = std::min(left, r.left);
+        right = std::max(right, r.right);
     }
-    return RECT{left, top_, right, top_ + static_cast<int>(rows_.size())};
+    extents_ = RECT{left, out.front().top, right, out.back().bottom};
+    rects_.swap(out);
+    out.clear();
 }
 
 bool Region::contains(int x, int y) const {
-    if (y < top_ || y >= top_ + static_cast<int>(rows_.size())) {
+    if (x < extents_.left || x >= extents_.right || y < extents_.top || y >= extents_.bottom) {
         return false;
     }
-    for (const Span& s : rows_[std::size_t(y - top_)]) {
-        if (x < s.x0) {
+    if (rects_.empty()) {
+        return true;
+    }
+    auto it = std::partition_point(rects_.begin(), rects_.end(),
+                                   [&](const RECT& r) { return r.bottom <= y; });
+    for (; it != rects_.end() && it->top <= y; ++it) {
+        if (x < it->left) {
             return false;
         }
-        if (x < s.x1) {
+        if (x < it->right) {
             return true;
         }
     }
     return false;
 }
 
-bool Region::isRect() const {
-    if (rows_.empty()) {
-        return true;
+Region& Region::combine(const Region& other, Op op) {
+    const RECT* a = data();
+    const RECT* b = other.data();
+    const int na = count();
+    const int nb = other.count();
+    std::vector<RECT>& out = Scratch();
+    switch (op) {
+        case Op::And:
+            CombineBands(
+                a, na, b, nb, [](bool p, bool q) { return p && q; }, false, false, out);
+            break;
+        case Op::Or:
+            CombineBands(
+                a, na, b, nb, [](bool p, bool q) { return p || q; }, true, true, out);
+            break;
+        case Op::Xor:
+            CombineBands(
+                a, na, b, nb, [](bool p, bool q) { return p != q; }, true, true, out);
+            break;
+        case Op::Diff:
+            CombineBands(
+                a, na, b, nb, [](bool p, bool q) { return p && !q; }, true, false, out);
+            break;
     }
-    const Row& first = rows_.front();
-    if (first.size() != 1) {
-        return false;
-    }
-    return std::all_of(rows_.begin(), rows_.end(), [&](const Row& row) {
-        return row.size() == 1 && row[0].x0 == first[0].x0 && row[0].x1 == first[0].x1;
-    });
-}
-
-// Combines this region with other row by row over the rows either of them occupies.
-static void CombineInto(int& top, std::vector<Row>& rows, int otherTop,
-                        const std::vector<Row>& other, Op op) {
-    static const Row kEmpty;
-    if (rows.empty() && other.empty()) {
-        return;
-    }
-    int y0 = rows.empty() ? otherTop : (other.empty() ? top : std::min(top, otherTop));
-    int end = std::max(rows.empty() ? y0 : top + static_cast<int>(rows.size()),
-                       other.empty() ? y0 : otherTop + static_cast<int>(other.size()));
-    std::vector<Row> out(std::size_t(end - y0));
-    for (int y = y0; y < end; ++y) {
-        const bool inThis = y >= top && y < top + static_cast<int>(rows.size());
-        const bool inOther = y >= otherTop && y < otherTop + static_cast<int>(other.size());
-        const Row& a = inThis ? rows[std::size_t(y - top)] : kEmpty;
-        const Row& b = inOther ? other[std::size_t(y - otherTop)] : kEmpty;
-        out[std::size_t(y - y0)] = CombineRows(a, b, op);
-    }
-    top = y0;
-    rows = std::move(out);
+    assign(out);
+    return *this;
 }
 
 Region& Region::intersect(const Region& other) {
-    CombineInto(top_, rows_, other.top_, other.rows_, Op::And);
-    trim();
-    return *this;
+    if (empty() || other.empty() || !Overlap(extents_, other.extents_)) {
+        *this = Region();
+        return *this;
+    }
+    if (other.isRect() && Inside(extents_, other.extents_)) {
+        return *this;
+    }
+    if (isRect() && other.isRect()) {
+        extents_ = RECT{std::max(extents_.left, other.extents_.left),
+                        std::max(extents_.top, other.extents_.top),
+                        std::min(extents_.right, other.extents_.right),
+                        std::min(extents_.bottom, other.extents_.bottom)};
+        return *this;
+    }
+    if (isRect() && Inside(other.extents_, extents_)) {
+        return *this = other;
+    }
+    return combine(other, Op::And);
 }
 
 Region& Region::unite(const Region& other) {
-    CombineInto(top_, rows_, other.top_, other.rows_, Op::Or);
-    trim();
-    return *this;
+    if (other.empty() || this == &other) {
+        return *this;
+    }
+    if (empty() || (other.isRect() && Inside(extents_, other.extents_))) {
+        return *this = other;
+    }
+    if (isRect() && Inside(other.extents_, extents_)) {
+        return *this;
+    }
+    return combine(other, Op::Or);
 }
 
 Region& Region::subtract(const Region& other) {
-    CombineInto(top_, rows_, other.top_, other.rows_, Op::Diff);
-    trim();
-    return *this;
+    if (empty() || other.empty() || !Overlap(extents_, other.extents_)) {
+        return *this;
+    }
+    if (other.isRect() && Inside(extents_, other.extents_)) {
+        *this = Region();
+        return *this;
+    }
+    return combine(other, Op::Diff);
 }
 
 Region& Region::xorWith(const Region& other) {
-    CombineInto(top_, rows_, other.top_, other.rows_, Op::Xor);
-    trim();
-    return *this;
+    if (other.empty()) {
+        return *this;
+    }
+    if (empty()) {
+        return *this = other;
+    }
+    return combine(other, Op::Xor);
 }
 
 Region& Region::offset(int dx, int dy) {
-    if (rows_.empty()) {
+    if (empty()) {
         return *this;
     }
-    top_ += dy;
-    for (Row& row : rows_) {
-        for (Span& s : row) {
-            s.x0 += dx;
-            s.x1 += dx;
-        }
+    auto move = [&](RECT& r) {
+        r.left += dx;
+        r.right += dx;
+        r.top += dy;
+        r.bottom += dy;
+    };
+    move(extents_);
+    for (RECT& r : rects_) {
+        move(r);
     }
     return *this;
 }
 
-void Region::forEachSpan(const std::function<void(int y, int x0, int x1)>& fn) const {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        for (const Span& s : rows_[i]) {
-            fn(top_ + static_cast<int>(i), s.x0, s.x1);
-        }
-    }
-}
-
-// Rows with the same spans are joined into one band, so a rectangle gives one RECT.
-void Region::forEachRect(const std::function<void(const RECT&)>& fn) const {
-    std::size_t i = 0;
-    while (i < rows_.size()) {
-        std::size_t j = i + 1;
-        while (
-            j < rows_.size() && rows_[j].size() == rows_[i].size() &&
-            std::equal(rows_[j].begin(), rows_[j].end(), rows_[i].begin(),
-                       [](const Span& a, const Span& b) { return a.x0 == b.x0 && a.x1 == b.x1; })) {
-            ++j;
-        }
-        for (const Span& s : rows_[i]) {
-            fn(RECT{s.x0, top_ + static_cast<int>(i), s.x1, top_ + static_cast<int>(j)});
-        }
-        i = j;
-    }
-}
-
 bool Region::operator==(const Region& other) const {
-    if (rows_.size() != other.rows_.size()) {
-        return false;
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (empty() || other.empty()) {
+        return empty() == other.empty();
     }
-    if (rows_.empty()) {
-        return true;
-    }
-    if (top_ != other.top_) {
-        return false;
-    }
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const Row& a = rows_[i];
-        const Row& b = other.rows_[i];
-        if (a.size() != b.size() ||
-            !std::equal(a.begin(), a.end(), b.begin(), [](const Span& p, const Span& q) {
-                return p.x0 == q.x0 && p.x1 == q.x1;
-            })) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void Region::trim() {
-    std::size_t first = 0;
-    while (first < rows_.size() && rows_[first].empty()) {
-        ++first;
-    }
-    if (first == rows_.size()) {
-        rows_.clear();
-        top_ = 0;
-        return;
-    }
-    std::size_t last = rows_.size();
-    while (rows_[last - 1].empty()) {
-        --last;
-    }
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(last), rows_.end());
-    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(first));
-    top_ += static_cast<int>(first);
+    return same(extents_, other.extents_) && rects_.size() == other.rects_.size() &&
+           std::equal(rects_.begin(), rects_.end(), other.rects_.begin(), same);
 }
 
 }  // namespace sys

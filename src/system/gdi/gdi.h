@@ -76,6 +76,12 @@ COLORREF GetBkColor(HDC dc);
 int SelectClipRgn(HDC dc, HRGN rgn);  // in device coordinates of the context; null: none
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int GetClipBox(HDC dc, RECT* out);
+// The context's system region into rgn: what of its window the screen shows (with the area
+// being painted, for BeginPaint's context), in screen coordinates; a memory context's whole
+// bitmap. The clip the program selected is not part of it. 1 when copied, -1 for a bad context,
+// region or kind.
+enum : int { SYSRGN = 4 };
+int GetRandomRgn(HDC dc, HRGN rgn, int which);
 
 // ---- Objects ------------------------------------------------------------------------------
 HPEN CreatePen(int style, int width, COLORREF color);

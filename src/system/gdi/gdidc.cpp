@@ -23,6 +23,25 @@ std::unordered_map<std::uintptr_t, std::unique_ptr<DC>>& Contexts() {
     return contexts;
 }
 
+// The context found last: drawing calls come in runs on one context, which then costs a
+// comparison instead of a hash lookup.
+struct LastContext {
+    std::uintptr_t handle = 0;
+    DC* dc = nullptr;
+};
+LastContext& Last() {
+    static LastContext last;
+    return last;
+}
+
+void EraseDC(HDC dc) {
+    const auto h = reinterpret_cast<std::uintptr_t>(dc);
+    if (Last().handle == h) {
+        Last() = LastContext{};
+    }
+    Contexts().erase(h);
+}
+
 // Memory contexts the test seam still makes fail.
 int failingMemoryDCs = 0;
 
@@ -53,15 +72,22 @@ POINT ScreenOrigin(const DC& dc) {
     return dc.client ? ClientOrigin(dc.hwnd) : WindowOrigin(dc.hwnd);
 }
 
+// What the screen shows of a screen context's window (the whole screen for GetDC(0)), within
+// its extra clip.
+Region SystemRegion(const DC& dc, const Screen& screen) {
+    const RECT whole{0, 0, screen.width(), screen.height()};
+    Region r = dc.hwnd ? VisibleRegion(dc.hwnd, !dc.client) : Region::Rect(whole);
+    r.intersect(Region::Rect(whole));
+    if (dc.extraClip) {
+        r.intersect(*dc.extraClip);
+    }
+    return r;
+}
+
 void RebuildScreenClip(DC& dc, Screen& screen) {
     DC::Cache& c = dc.cache;
-    const RECT whole{0, 0, screen.width(), screen.height()};
     c.origin = ScreenOrigin(dc);
-    c.clip = dc.hwnd ? VisibleRegion(dc.hwnd, !dc.client) : Region::Rect(whole);
-    c.clip.intersect(Region::Rect(whole));
-    if (dc.extraClip) {
-        c.clip.intersect(*dc.extraClip);
-    }
+    c.clip = SystemRegion(dc, screen);
     if (dc.state.clip) {
         Region own = *dc.state.clip;
         c.clip.intersect(own.offset(c.origin.x, c.origin.y));
@@ -154,8 +180,17 @@ int ClipKind(const Region& r) {
 }  // namespace
 
 DC* FindDC(HDC dc) {
-    auto it = Contexts().find(reinterpret_cast<std::uintptr_t>(dc));
-    return it == Contexts().end() ? nullptr : it->second.get();
+    const auto h = reinterpret_cast<std::uintptr_t>(dc);
+    LastContext& last = Last();
+    if (h == last.handle && h != 0) {
+        return last.dc;
+    }
+    auto it = Contexts().find(h);
+    if (it == Contexts().end()) {
+        return nullptr;
+    }
+    last = LastContext{h, it->second.get()};
+    return last.dc;
 }
 
 Target TargetOf(DC& dc) {
@@ -184,7 +219,7 @@ void FreeScreenDC(HDC dc) {
     assert((!d || d->type == DC::Type::Screen) &&
            "FreeScreenDC: that is a memory context; free it with DeleteDC");
     if (d) {
-        Contexts().erase(reinterpret_cast<std::uintptr_t>(dc));
+        EraseDC(dc);
     }
 }
 
@@ -247,7 +282,7 @@ BOOL DeleteDC(HDC dc) {
     for (const State& s : d->saved) {
         Select(Find<Bitmap>(s.bitmap, Kind::Bitmap), -1);
     }
-    Contexts().erase(reinterpret_cast<std::uintptr_t>(dc));
+    EraseDC(dc);
     return TRUE;
 }
 
@@ -408,6 +443,21 @@ COLORREF GetTextColor(HDC dc) {
 COLORREF GetBkColor(HDC dc) {
     DC* d = FindDC(dc);
     return d ? d->state.bkColor : CLR_INVALID;
+}
+
+int GetRandomRgn(HDC dc, HRGN rgn, int which) {
+    DC* d = FindDC(dc);
+    auto* r = Find<RegionObject>(rgn, Kind::Region);
+    if (!d || !r || which != SYSRGN) {
+        return -1;
+    }
+    if (d->type == DC::Type::Memory) {
+        const Bitmap* b = BitmapOf(d->state);
+        r->region = sys::Region::Rect(RECT{0, 0, b->width, b->height});
+    } else {
+        r->region = SystemRegion(*d, sys::TheScreen());
+    }
+    return 1;
 }
 
 int SelectClipRgn(HDC dc, HRGN rgn) {

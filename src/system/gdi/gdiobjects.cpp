@@ -170,9 +170,31 @@ HGDIOBJ AddObject(std::unique_ptr<Object> object) {
     return reinterpret_cast<HGDIOBJ>(h);
 }
 
+// The object found last: drawing calls look up the same pen, brush or bitmap in runs, which
+// then costs a comparison instead of a hash lookup. DeleteObject forgets it.
+namespace {
+struct LastObject {
+    std::uintptr_t handle = 0;
+    Object* object = nullptr;
+};
+}  // namespace
+static LastObject& LastFound() {
+    static LastObject last;
+    return last;
+}
+
 Object* FindObject(HGDIOBJ handle) {
-    auto it = Objects().find(reinterpret_cast<std::uintptr_t>(handle));
-    return it == Objects().end() ? nullptr : it->second.get();
+    const auto h = reinterpret_cast<std::uintptr_t>(handle);
+    LastObject& last = LastFound();
+    if (h == last.handle && h != 0) {
+        return last.object;
+    }
+    auto it = Objects().find(h);
+    if (it == Objects().end()) {
+        return nullptr;
+    }
+    last = LastObject{h, it->second.get()};
+    return last.object;
 }
 
 const Brush* ResolveBrush(HBRUSH brush) {
@@ -218,6 +240,9 @@ BOOL DeleteObject(HGDIOBJ obj) {
     }
     if (o->kind == Kind::Bitmap && static_cast<Bitmap*>(o)->selections > 0) {
         return FALSE;  // still selected into a device context
+    }
+    if (LastFound().handle == reinterpret_cast<std::uintptr_t>(obj)) {
+        LastFound() = LastObject{};
     }
     Objects().erase(reinterpret_cast<std::uintptr_t>(obj));
     return TRUE;

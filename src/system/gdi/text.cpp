@@ -204,6 +204,44 @@ void PlotCoverage(const Ink& p, int X, int Y, int c) {
     px = t.mono ? (c >= 128 ? p.color : px) : sys::Blend(p.color, px, c);
 }
 
+// Whether every pixel of box may be drawn: inside one rectangle of the clip and the limit.
+bool Unclipped(const Ink& p, const RECT& box) {
+    if (box.left >= box.right || box.top >= box.bottom) {
+        return true;
+    }
+    const sys::Region& clip = *p.t->clip;
+    auto inside = [&](const RECT& r) {
+        return box.left >= r.left && box.right <= r.right && box.top >= r.top &&
+               box.bottom <= r.bottom;
+    };
+    if (p.limit && !inside(*p.limit)) {
+        return false;
+    }
+    const RECT* r = clip.rects();
+    for (const RECT* end = r + clip.rectCount(); r != end && r->top <= box.top; ++r) {
+        if (inside(*r)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A glyph whose box needs no clipping, as PlotCoverage plots it pixel by pixel.
+template <class Glyph>
+void PlotGlyph(const Ink& p, const Glyph& g, const RECT& box) {
+    const Target& t = *p.t;
+    for (int gy = 0; gy < g.height; ++gy) {
+        std::uint32_t* row = t.pixels + std::size_t(box.top + gy) * t.width + box.left;
+        const auto* coverage = &g.coverage[std::size_t(gy) * g.width];
+        for (int gx = 0; gx < g.width; ++gx) {
+            const int c = coverage[gx];
+            if (c != 0) {
+                row[gx] = t.mono ? (c >= 128 ? p.color : row[gx]) : sys::Blend(p.color, row[gx], c);
+            }
+        }
+    }
+}
+
 // Draws text with the cell's top-left at (x, y), underlining the characters at the indices in
 // underline. Returns the advance.
 int DrawLine(const Ink& p, int x, int y, const std::string& text,
@@ -213,10 +251,16 @@ int DrawLine(const Ink& p, int x, int y, const std::string& text,
     int penX = x;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto& g = sys::Font().glyph(static_cast<unsigned char>(text[i]));
-        for (int gy = 0; gy < g.height; ++gy) {
-            for (int gx = 0; gx < g.width; ++gx) {
-                PlotCoverage(p, penX + g.left + gx, baseline - g.top + gy,
-                             g.coverage[std::size_t(gy) * g.width + gx]);
+        const RECT box{penX + g.left, baseline - g.top, penX + g.left + g.width,
+                       baseline - g.top + g.height};
+        if (Unclipped(p, box)) {
+            PlotGlyph(p, g, box);
+        } else {
+            for (int gy = 0; gy < g.height; ++gy) {
+                for (int gx = 0; gx < g.width; ++gx) {
+                    PlotCoverage(p, box.left + gx, box.top + gy,
+                                 g.coverage[std::size_t(gy) * g.width + gx]);
+                }
             }
         }
         if (std::find(underline.begin(), underline.end(), int(i)) != underline.end()) {

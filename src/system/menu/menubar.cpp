@@ -1,6 +1,7 @@
 // The menu bar of a top-level window: layout, drawing, and the hooks that the window manager
 // calls for it.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "system/gdi/gdi.h"
@@ -95,16 +96,52 @@ void DrawTitle(HDC dc, const MenuItem& it, const RECT& r, bool lit) {
     DrawMenuLabel(dc, r.left + kBarPadX, y, it.text, GetSysColor(color));
 }
 
+// What the bar's layout depends on: its window, menu, width, the maximised MDI child whose
+// boxes it shows, and every title and flag of its items.
+struct BarKey {
+    HWND hwnd = nullptr;
+    HMENU menu = nullptr;
+    int width = 0;
+    HWND child = nullptr;
+    std::uint64_t items = 0;
+    bool operator==(const BarKey&) const = default;
+};
+
+std::uint64_t ItemsSignature(const MenuData& data) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const MenuItem& item : data.items) {
+        mix(item.flags);
+        mix(item.text.size());
+        for (char c : item.text) {
+            mix(static_cast<unsigned char>(c));
+        }
+    }
+    return h;
+}
+
 int HookBarHeight(HWND hwnd, int width) {
-    if (!GetMenu(hwnd)) {
+    HMENU menu = GetMenu(hwnd);
+    MenuData* data = MenuOf(menu);
+    if (!menu || !data) {
         return 0;
+    }
+    // Every client-area query asks for the height; the layout is made again only when
+    // something it depends on changed.
+    static BarKey lastKey;
+    static int lastHeight = 0;
+    const BarKey key{hwnd, menu, width, MaximizedMdiChild(hwnd), ItemsSignature(*data)};
+    if (key == lastKey) {
+        return lastHeight;
     }
     std::vector<BarSlot> slots = LayOutBar(hwnd, RECT{0, 0, width, 0});
     int bottom = MenuRowHeight();
     for (const BarSlot& s : slots) {
         bottom = std::max(bottom, static_cast<int>(s.rect.bottom));
     }
-    return bottom + 1;  // and the line below the bar
+    lastKey = key;
+    lastHeight = bottom + 1;  // and the line below the bar
+    return lastHeight;
 }
 
 void HookDrawBar(HWND hwnd, HDC dc, const RECT& bar) {

@@ -482,6 +482,9 @@ void OpenWindow(HelpState& s, HWND owner) {
     const POINT at = HelpPlace(owner, width, height);
     s.hwnd = CreateWindow(kHelpClass, "Help", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_CLIPCHILDREN,
                           at.x, at.y, width, height, nullptr, nullptr, nullptr, nullptr);
+    if (s.hwnd != nullptr) {
+        AddButtons(s.hwnd);
+    }
 }
 
 }  // namespace
@@ -549,11 +552,6 @@ BOOL WinHelp(HWND owner, LPCSTR file, UINT command, DWORD) {
     s.history.clear();
     sys::ShowTopic(s, 0);
     ShowWindow(s.hwnd, IsIconic(s.hwnd) ? SW_RESTORE : SW_SHOW);
-    // The buttons are made once the window shows, so that they paint with it.
-    if (GetDlgItem(s.hwnd, sys::kHelpBackId) == nullptr) {
-        sys::AddButtons(s.hwnd);
-    }
-    EnableWindow(GetDlgItem(s.hwnd, sys::kHelpBackId), FALSE);
     BringWindowToTop(s.hwnd);
     SetActiveWindow(s.hwnd);
     return TRUE;

@@ -268,8 +268,10 @@ LRESULT Default(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
             PaintFrame(w);
             return 0;
         case WM_NCACTIVATE:
-            w->ncActive = wParam != 0;
-            PaintFrameIfShown(w);
+            if (w->ncActive != (wParam != 0)) {
+                w->ncActive = wParam != 0;
+                PaintActivation(w);
+            }
             return TRUE;
         case WM_PAINT:
             return Paint(h);

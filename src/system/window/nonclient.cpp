@@ -377,9 +377,10 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
         return 0;
     }
     int old = s->pos;
+    const BarLayout before = LayoutBar(w, bar);
     s->pos = std::clamp(pos, std::min(s->min, s->max), std::max(s->min, s->max));
     if (redraw && s->pos != old) {
-        PaintFrameIfShown(w);
+        PaintThumbMove(w, bar, before);
     }
     return old;
 }

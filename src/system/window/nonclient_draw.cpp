@@ -235,6 +235,56 @@ void PaintFrame(Window* w) {
     ReleaseDC(h, dc);
 }
 
+void PaintActivation(Window* w) {
+    if (w == Desktop() || !IsShown(w)) {
+        return;
+    }
+    if (w->shape == Shape::Iconic) {
+        PaintFrame(w);
+        return;
+    }
+    HDC dc = GetWindowDC(w->hwnd);
+    if (dc == nullptr) {
+        return;
+    }
+    // Only the border and the caption show whether the window is active.
+    DrawBorder(w, dc);
+    DrawCaption(w, dc);
+    ReleaseDC(w->hwnd, dc);
+}
+
+void PaintThumbMove(Window* w, int bar, const BarLayout& before) {
+    if (!IsShown(w) || w->shape == Shape::Iconic || !BarVisible(w, bar)) {
+        return;
+    }
+    const BarLayout after = LayoutBar(w, bar);
+    auto thumb = [](const BarLayout& b) {
+        if (!b.hasThumb) {
+            return RECT{};
+        }
+        return b.vertical ? RECT{b.bar.left, b.bar.top + b.thumbStart, b.bar.right,
+                                 b.bar.top + b.thumbStart + b.thumbSize}
+                          : RECT{b.bar.left + b.thumbStart, b.bar.top,
+                                 b.bar.left + b.thumbStart + b.thumbSize, b.bar.bottom};
+    };
+    RECT area{};
+    const RECT old = thumb(before);
+    const RECT now = thumb(after);
+    UnionRect(&area, &old, &now);
+    if (IsRectEmpty(&area)) {
+        return;
+    }
+    HDC dc = GetWindowDC(w->hwnd);
+    if (dc == nullptr) {
+        return;
+    }
+    // The whole bar drawn through the two thumbs' places gives the same pixels there as a
+    // repaint of the frame, and nothing else of the frame changed.
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    DrawBar(w, dc, bar);
+    ReleaseDC(w->hwnd, dc);
+}
+
 void PaintFrameIfShown(Window* w) {
     if (IsShown(w)) {
         PaintFrame(w);

@@ -1,6 +1,9 @@
 // Update regions and painting: invalidation, WM_PAINT, BeginPaint/EndPaint, scrolling.
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
@@ -64,24 +67,57 @@ Region RegionFromHandle(HRGN rgn) {
     return out;
 }
 
-void CopyClientPixels(const Region& target, int dx, int dy) {
+}  // namespace
+
+void MoveScreenPixels(const Region& target, int dx, int dy) {
+    if (target.empty()) {
+        return;
+    }
     Screen& s = sys::TheScreen();
-    std::vector<std::uint32_t> px;
-    target.forEachSpan([&](int y, int x0, int x1) {
-        for (int x = x0; x < x1; ++x) {
-            px.push_back(s.get(x - dx, y - dy));
+    std::uint32_t* px = s.pixels();
+    const std::size_t stride = std::size_t(s.width());
+    const RECT* rects = target.rects();
+    const int n = target.rectCount();
+    // Moving down, rows are written bottom first so that none is written before it is read;
+    // moving up or sideways, top first. A row moved sideways is read whole before it is
+    // written.
+    std::vector<std::uint32_t> row;
+    auto moveRow = [&](int y, const RECT* first, const RECT* last) {
+        const std::uint32_t* from = px + std::size_t(y - dy) * stride;
+        if (dy == 0) {
+            row.assign(from + (first->left - dx), from + (last[-1].right - dx));
+            from = row.data() - (first->left - dx);
         }
-    });
-    std::size_t i = 0;
-    target.forEachSpan([&](int y, int x0, int x1) {
-        for (int x = x0; x < x1; ++x) {
-            s.set(x, y, px[i++]);
+        std::uint32_t* to = px + std::size_t(y) * stride;
+        for (const RECT* r = first; r != last; ++r) {
+            std::memmove(to + r->left, from + (r->left - dx),
+                         std::size_t(r->right - r->left) * sizeof(std::uint32_t));
         }
-    });
+    };
+    std::vector<std::pair<int, int>> bands;  // [first, last) indices of each band
+    for (int i = 0; i < n;) {
+        int j = i;
+        while (j < n && rects[j].top == rects[i].top) {
+            ++j;
+        }
+        bands.emplace_back(i, j);
+        i = j;
+    }
+    if (dy > 0) {
+        for (auto b = bands.rbegin(); b != bands.rend(); ++b) {
+            for (int y = rects[b->first].bottom - 1; y >= rects[b->first].top; --y) {
+                moveRow(y, rects + b->first, rects + b->second);
+            }
+        }
+    } else {
+        for (const auto& b : bands) {
+            for (int y = rects[b.first].top; y < rects[b.first].bottom; ++y) {
+                moveRow(y, rects + b.first, rects + b.second);
+            }
+        }
+    }
     s.markDirty(target.bounds());
 }
-
-}  // namespace
 
 Region ClientPartMarkingFrame(Window* w, const Region& area, const RECT& client) {
     Region inner = area;
@@ -338,7 +374,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
     if (sys::HaveScreen() && !moved.empty()) {
         sys::Region screenMoved = moved;
         screenMoved.offset(o.x, o.y);
-        CopyClientPixels(screenMoved, dx, dy);
+        MoveScreenPixels(screenMoved, dx, dy);
     }
     sys::Region pending = w->update;
     pending.intersect(area);

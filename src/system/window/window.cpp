@@ -569,6 +569,7 @@ void WriteLong(Window* w, int index, std::intptr_t value, std::size_t bytes) {
             return;
         case GWL_EXSTYLE:
             w->exStyle = static_cast<DWORD>(value);
+            BumpLayout();  // a transparent window no longer hides its siblings, or does
             return;
         case GWL_ID:
             w->id = value;

@@ -65,6 +65,14 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{};  // relative to the parent's client origin
+    // The visible regions (client area, whole window) as of a layout generation; any change of
+    // the window tree, a rectangle, a style or the screen makes a new generation.
+    struct VisibleCache {
+        std::uint64_t layout = 0;  // 0: not computed
+        int screenWidth = 0;
+        int screenHeight = 0;
+        Region region;
+    } visible[2];
     std::string text;
     std::intptr_t id = 0;  // control id of a child, menu of a top-level window
     HINSTANCE instance = nullptr;
@@ -123,6 +131,11 @@ struct BarLayout {
     bool hasThumb = false;
 };
 BarLayout LayoutBar(const Window* w, int bar);
+// Repaints what of the frame shows whether the window is active (its border and caption).
+void PaintActivation(Window* w);
+// Repaints the part of a scroll bar its thumb left and the part it moved to (before: the
+// bar's layout before its position changed).
+void PaintThumbMove(Window* w, int bar, const BarLayout& before);
 // The SB_ code of the part of a bar under a point in window coordinates: SB_LINEUP,
 // SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN or SB_THUMBTRACK (the thumb); SB_ENDSCROLL for none.
 int BarPart(const BarLayout& b, POINT windowPoint);
@@ -162,6 +175,9 @@ void ActivateTopLevel(Window* w, WPARAM how);
 // The part of area (in any coordinates; client is w's client rectangle in the same ones) that
 // falls in w's client area, in client coordinates. When area reaches outside the client area,
 // the frame wants repainting too and w is marked for WM_NCPAINT.
+// Moves the screen pixels that end up in target (screen coordinates) by (dx, dy): each takes
+// the value the pixel (x - dx, y - dy) had before any was written; target lies on the screen.
+void MoveScreenPixels(const Region& target, int dx, int dy);
 Region ClientPartMarkingFrame(Window* w, const Region& area, const RECT& client);
 // Adds a client-coordinate region to w's update region and to its children's.
 void AddUpdate(Window* w, const Region& client, bool erase);

@@ -2,6 +2,7 @@
 // windows, the visible regions and what a change uncovers.
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "system/core/screen.h"
 #include "system/window/window.h"
@@ -47,31 +48,6 @@ void ExposeSubtree(Window* root, const Region& area) {
     }
 }
 
-// The pixels of area, moved by (dx, dy); the source is read before anything is written.
-void CopyScreen(const Region& target, int dx, int dy) {
-    Screen& s = sys::TheScreen();
-    std::vector<std::uint32_t> row;
-    std::vector<std::pair<RECT, std::vector<std::uint32_t>>> pieces;
-    target.forEachRect([&](const RECT& r) {
-        std::vector<std::uint32_t> px;
-        for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x) {
-                px.push_back(s.get(x - dx, y - dy));
-            }
-        }
-        pieces.emplace_back(r, std::move(px));
-    });
-    for (auto& [r, px] : pieces) {
-        std::size_t i = 0;
-        for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x) {
-                s.set(x, y, px[i++]);
-            }
-        }
-        s.markDirty(r);
-    }
-}
-
 void SaveBits(Window* w) {
     if (w->cls == nullptr || !(w->cls->wc.style & CS_SAVEBITS) || !sys::HaveScreen()) {
         return;
@@ -79,25 +55,26 @@ void SaveBits(Window* w) {
     Region r = Region::Rect(WindowRectOnScreen(w));
     r.intersect(ScreenRegion());
     w->savedRect = r.bounds();
-    w->savedBits.clear();
+    const Screen& s = sys::TheScreen();
+    const int width = Width(w->savedRect);
+    w->savedBits.resize(std::size_t(width) * Height(w->savedRect));
     for (int y = w->savedRect.top; y < w->savedRect.bottom; ++y) {
-        for (int x = w->savedRect.left; x < w->savedRect.right; ++x) {
-            w->savedBits.push_back(sys::TheScreen().get(x, y));
-        }
+        std::memcpy(&w->savedBits[std::size_t(y - w->savedRect.top) * width],
+                    s.pixels() + std::size_t(y) * s.width() + w->savedRect.left,
+                    std::size_t(width) * sizeof(std::uint32_t));
     }
     w->haveSavedBits = true;
 }
 
 // Puts back what a CS_SAVEBITS window covered, within the area it showed.
-void RestoreBits(Window* w, const Region& shown) {
+void RestoreBits(Window* w, Region shown) {
     Screen& s = sys::TheScreen();
     const RECT& r = w->savedRect;
+    shown.intersect(Region::Rect(r));
     shown.forEachSpan([&](int y, int x0, int x1) {
-        for (int x = std::max(x0, r.left); x < std::min(x1, r.right); ++x) {
-            if (y >= r.top && y < r.bottom) {
-                s.set(x, y, w->savedBits[std::size_t(y - r.top) * Width(r) + (x - r.left)]);
-            }
-        }
+        std::memcpy(s.pixels() + std::size_t(y) * s.width() + x0,
+                    &w->savedBits[std::size_t(y - r.top) * Width(r) + (x0 - r.left)],
+                    std::size_t(x1 - x0) * sizeof(std::uint32_t));
     });
     s.markDirty(shown.bounds());
     w->haveSavedBits = false;
@@ -298,7 +275,7 @@ void Place(Window* w, const RECT& r, bool redraw, bool forceSize) {
             Region kept = before;
             kept.offset(r.left - old.left, r.top - old.top);
             kept.intersect(after);
-            CopyScreen(kept, r.left - old.left, r.top - old.top);
+            MoveScreenPixels(kept, r.left - old.left, r.top - old.top);
             Region lost = after;
             lost.subtract(kept);
             ExposeSubtree(w, lost);
@@ -331,11 +308,29 @@ void Expose(const Region& screenArea, const Window* skip) {
     }
 }
 
+namespace {
+
+// What a window and its children show of the screen: a window that clips its children leaves
+// their share out of its own visible region, but they are part of what it shows.
+Region ShownBySubtree(Window* w) {
+    Region area = sys::VisibleRegion(w->hwnd, true);
+    if (w->style & WS_CLIPCHILDREN) {
+        for (Window* c : w->children) {
+            if (IsShown(c)) {
+                area.unite(ShownBySubtree(c));
+            }
+        }
+    }
+    return area;
+}
+
+}  // namespace
+
 void InvalidateAll(Window* w) {
     if (!IsShown(w)) {
         return;
     }
-    ExposeSubtree(w, sys::VisibleRegion(w->hwnd, true));
+    ExposeSubtree(w, ShownBySubtree(w));
     w->ncDirty = true;
     RECT c = ClientInWindow(w);
     AddUpdate(w, Region::Rect(RECT{0, 0, Width(c), Height(c)}), true);
@@ -349,9 +344,8 @@ void PaintDesktop(const Region& screenArea) {
     r.intersect(screenArea);
     Screen& s = sys::TheScreen();
     r.forEachSpan([&](int y, int x0, int x1) {
-        for (int x = x0; x < x1; ++x) {
-            s.set(x, y, kDesktopColor);
-        }
+        std::uint32_t* row = s.pixels() + std::size_t(y) * s.width();
+        std::fill(row + x0, row + x1, kDesktopColor);
     });
     s.markDirty(r.bounds());
 }
@@ -376,11 +370,9 @@ using namespace sys::win;
 
 namespace sys {
 
-Region VisibleRegion(HWND hwnd, bool wholeWindow) {
-    Window* w = Find(hwnd);
-    if (w == nullptr || !IsShown(w)) {
-        return Region();
-    }
+namespace {
+
+Region ComputeVisibleRegion(Window* w, bool wholeWindow) {
     Region rgn = Region::Rect(wholeWindow ? WindowRectOnScreen(w) : ClientRectOnScreen(w));
     rgn.intersect(ScreenRegion());
     if (w == Desktop()) {
@@ -412,6 +404,26 @@ Region VisibleRegion(HWND hwnd, bool wholeWindow) {
         }
     }
     return rgn;
+}
+
+}  // namespace
+
+Region VisibleRegion(HWND hwnd, bool wholeWindow) {
+    Window* w = Find(hwnd);
+    if (w == nullptr || !IsShown(w)) {
+        return Region();
+    }
+    const int width = sys::HaveScreen() ? sys::TheScreen().width() : 0;
+    const int height = sys::HaveScreen() ? sys::TheScreen().height() : 0;
+    Window::VisibleCache& c = w->visible[wholeWindow ? 1 : 0];
+    const std::uint64_t layout = LayoutGeneration();
+    if (c.layout != layout || c.screenWidth != width || c.screenHeight != height) {
+        c.region = ComputeVisibleRegion(w, wholeWindow);
+        c.layout = layout;
+        c.screenWidth = width;
+        c.screenHeight = height;
+    }
+    return c.region;
 }
 
 void SetFollowsScreen(HWND hwnd, bool follows) {

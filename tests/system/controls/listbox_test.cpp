@@ -174,6 +174,8 @@ TEST_F(DirectoryTest, ListsMatchingFilesAndSubdirectories) {
     EXPECT_EQ(sys::ListDirectory(dir.c_str(), "*.*", false),
               (Names{"a.bmp", "B.BMP", "c.txt", "noext"}));
     EXPECT_EQ(sys::ListDirectory(dir.c_str(), "*", true), (Names{"[..]", "[Sub]", "[zeta]"}));
+    EXPECT_EQ(sys::ListDirectory(dir.c_str(), "*.txt;b.*;;", false), (Names{"B.BMP", "c.txt"}));
+    EXPECT_EQ(sys::ListDirectory(dir.c_str(), "*.png;*.jpg", false), Names{});
     EXPECT_EQ(sys::ListDirectory("/", "*", true).front().rfind("[..]", 0), std::string::npos)
         << "the root has no parent";
 

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -134,6 +137,86 @@ TEST(RegionCombine, KeepsOneNormalForm) {
     EXPECT_TRUE(shifted.contains(3, -2));
     EXPECT_FALSE(shifted.contains(5, 0));
     EXPECT_FALSE(shifted == ring);
+}
+
+// Regions built from random rectangles and ellipses and combined at random, against the same
+// operations on plain sets of pixels: every result holds exactly the model's pixels, gives its
+// spans row by row in order, and equals (operator==) the region built pixel by pixel from the
+// model, which is the normal form's promise.
+TEST(RegionCombine, RandomCombinationsMatchASetOfPixels) {
+    using Pixels = std::set<std::pair<int, int>>;  // (y, x)
+    std::mt19937 rng(2024);
+    auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto shape = [&](Region& r, Pixels& p) {
+        const int l = coord(-4, 20), t = coord(-4, 20);
+        const RECT box{l, t, l + coord(0, 14), t + coord(0, 14)};
+        const bool ellipse = coord(0, 2) == 0;
+        r = ellipse ? Region::Ellipse(box) : Region::Rect(box);
+        p.clear();
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                if (!ellipse || r.contains(x, y)) {  // the ellipse rule has its own tests
+                    p.insert({y, x});
+                }
+            }
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        Region r;
+        Pixels model;
+        shape(r, model);
+        for (int step = 0; step < 6; ++step) {
+            Region o;
+            Pixels om;
+            shape(o, om);
+            Pixels next;
+            const int op = coord(0, 4);
+            auto keep = [&](bool a, bool b) {
+                return op == 0 ? a && b : op == 1 ? a || b : op == 2 ? a != b : a && !b;
+            };
+            Pixels all = model;
+            all.insert(om.begin(), om.end());
+            for (const auto& px : all) {
+                if (keep(model.count(px) > 0, om.count(px) > 0)) {
+                    next.insert(px);
+                }
+            }
+            if (op == 0) {
+                r.intersect(o);
+            } else if (op == 1) {
+                r.unite(o);
+            } else if (op == 2) {
+                r.xorWith(o);
+            } else if (op == 3) {
+                r.subtract(o);
+            } else {  // a shift, then the region with itself
+                r.offset(1, -1);
+                Pixels moved;
+                for (const auto& [y, x] : model) {
+                    moved.insert({y - 1, x + 1});
+                }
+                next = moved;
+                r.unite(r);
+            }
+            model = next;
+            Pixels got;
+            std::pair<int, int> last{INT32_MIN, INT32_MIN};
+            r.forEachSpan([&](int y, int x0, int x1) {
+                EXPECT_TRUE(std::make_pair(y, x0) > last) << "spans out of order";
+                last = {y, x1};
+                for (int x = x0; x < x1; ++x) {
+                    got.insert({y, x});
+                }
+            });
+            ASSERT_EQ(got, model) << "round " << round << " step " << step << " op " << op;
+            Region rebuilt;
+            for (const auto& [y, x] : model) {
+                rebuilt.unite(Region::Rect(RECT{x, y, x + 1, y + 1}));
+            }
+            ASSERT_TRUE(rebuilt == r) << "round " << round << " step " << step;
+            EXPECT_EQ(r.isRect(), r.rectCount() <= 1);
+        }
+    }
 }
 
 TEST(RegionRects, CoverTheRegionExactlyOnce) {

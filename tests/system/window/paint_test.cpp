@@ -200,3 +200,25 @@ TEST_F(PaintTest, ScrollWindowMovesPixelsAndAsksForTheUncoveredStrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// Children made visible inside a hidden parent paint when the parent is shown, also when the
+// parent clips its children out of its own painting.
+TEST_F(PaintTest, ChildrenMadeWhileTheParentIsHiddenPaintWhenItShows) {
+    for (DWORD clip : {DWORD(0), DWORD(WS_CLIPCHILDREN)}) {
+        SCOPED_TRACE(clip ? "clipping its children" : "not clipping");
+        HWND parent = Make(200, 200, 100, 100, WS_POPUP | clip, RGB(255, 0, 0));
+        for (int x : {5, 40}) {
+            Make(x, 5, 20, 20, WS_CHILD | WS_VISIBLE, RGB(0, 255, 0), parent);
+        }
+        ShowWindow(parent, SW_SHOW);
+        sys::RunUntilIdle();
+        EXPECT_EQ(Pixel(210, 210), kGreen);
+        EXPECT_EQ(Pixel(245, 210), kGreen);
+        EXPECT_EQ(Pixel(280, 280), kRed);
+        DestroyWindow(parent);
+    }
+}
+
+}  // namespace

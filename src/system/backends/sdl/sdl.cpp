@@ -136,6 +136,7 @@ class SdlBackend final : public Backend {
     void TranslateWindowEvent(const SDL_WindowEvent& e);
     void PostMouse(InputEvent::Kind kind, int x, int y, Uint8 button);
     void PostWheel(const SDL_MouseWheelEvent& w);
+    void PollNow();
 
     SDL_Window* window_;
     SDL_Surface* shownOn_ = nullptr;  // the window surface last presented on
@@ -143,6 +144,7 @@ class SdlBackend final : public Backend {
     int shownH_ = 0;
     int scale_;
     SDL_Cursor* cursor_ = nullptr;
+    Uint32 lastPoll_ = 0;  // SDL_GetTicks() of the last look at the host's queue
     CursorImage shownCursor_;
     bool cursorHidden_ = false;
 };
@@ -277,7 +279,18 @@ void SdlBackend::Translate(const SDL_Event& ev) {
     }
 }
 
+// A busy program looks at the input once per row of its work, thousands of times a second;
+// the host's queue is read at most once a millisecond, which no one can tell from every time.
 void SdlBackend::Poll() {
+    const Uint32 now = SDL_GetTicks();
+    if (now == lastPoll_) {
+        return;
+    }
+    lastPoll_ = now;
+    PollNow();
+}
+
+void SdlBackend::PollNow() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         Translate(e);
@@ -285,7 +298,7 @@ void SdlBackend::Poll() {
 }
 
 bool SdlBackend::Wait(int timeoutMs) {
-    Poll();
+    PollNow();
     if (HaveInput()) {
         return true;
     }
