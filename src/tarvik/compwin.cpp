@@ -362,8 +362,10 @@ int TComplexWindow::FFT(HGLOBAL hBlock) {
     }
     tarvik::DialogProgress progress(pProgress);
     progress.SetText("Transforming rows..");
+    std::unique_lock<std::mutex> table(tarvik::TransformMutex());
     const tarvik::TransformResult result =
         tarvik::Transform2D(samples.as<prcomplex>(), w, h, scratch.a(), scratch.b(), progress);
+    table.unlock();
     if (result == tarvik::TransformResult::KernelFailed) {
         MessageBox(HWindow, "FFT: Transform failed. Out of memory", kErrorCaption,
                    MB_ICONEXCLAMATION);

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <mutex>
+
+#include "tarvik/preview.h"
 
 namespace tarvik {
 
@@ -634,6 +637,7 @@ RemoveResult RemovePeriodicNoise(const BYTE* in, BYTE* out, DWORD stride, int w,
     {
         PartProgress part(progress, 5, 70);
         part.SetText("Transforming rows..");
+        std::lock_guard<std::mutex> table(TransformMutex());  // a preview may be computing
         switch (Transform2D(scratch.work, w, h, scratch.a, scratch.b, part)) {
             case TransformResult::Done:
                 break;

@@ -21,6 +21,11 @@ class CancelProgress : public Progress {
 
 }  // namespace
 
+std::mutex& TransformMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 bool ComputePreview(PreviewJob& job, const std::atomic<bool>& cancel, std::vector<BYTE>* pixels) {
     const int w = job.w;
     const int h = job.h;
@@ -40,10 +45,15 @@ bool ComputePreview(PreviewJob& job, const std::atomic<bool>& cancel, std::vecto
     }
     std::vector<prcomplex> a(static_cast<std::size_t>(w));
     std::vector<prcomplex> b(static_cast<std::size_t>(w));
-    if (!ConjugateRows(job.samples.data(), w, h, progress) ||
-        Transform2D(job.samples.data(), w, h, a.data(), b.data(), progress) !=
-            TransformResult::Done) {
+    if (!ConjugateRows(job.samples.data(), w, h, progress)) {
         return false;
+    }
+    {
+        std::lock_guard<std::mutex> table(TransformMutex());
+        if (Transform2D(job.samples.data(), w, h, a.data(), b.data(), progress) !=
+            TransformResult::Done) {
+            return false;
+        }
     }
     pixels->assign(std::size_t(stride) * std::size_t(h), 0);
     return ConvertComplexToBMPRowsAs(job.samples.data(), pixels->data(), stride, w, h, job.centred,

@@ -29,6 +29,11 @@ struct PreviewJob {
     short inverseResult = 0;  // how IFFT maps its values to grey (tarvik::InverseResult)
 };
 
+// The FFT kernel's twiddle table is one global, rebuilt whenever another length is transformed;
+// every two-dimensional transform that may run while a preview is computed on another thread
+// holds this.
+std::mutex& TransformMutex();
+
 // Filters the job's samples and transforms them back, exactly as OK, the filter and IFFT do,
 // into pixel rows of PixelStride(w) bytes, bottom-up. Stops (false) as soon as cancel is set;
 // false too when the transform cannot run (no twiddle table).
