@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "tarvik/fastfft.h"
 #include "tarvik/fft.h"
 
 #ifdef TARVIK_HAVE_FFTW
@@ -25,20 +26,23 @@ std::vector<prcomplex> RandomSamples(int n) {
     return v;
 }
 
-void BM_TarvikFft(benchmark::State& state) {
+// The plain kernel and the fast one (vector code where the processor has it).
+template <int (*Kernel)(prcomplex*, prcomplex*, int)>
+void BM_Tarvik(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<prcomplex> input = RandomSamples(n);
     std::vector<prcomplex> x(n), y(n);
     for (auto _ : state) {
         for (int t = 0; t < 2 * n; ++t) {
             std::memcpy(x.data(), input.data(), n * sizeof(prcomplex));
-            benchmark::DoNotOptimize(fft(x.data(), y.data(), n));
+            benchmark::DoNotOptimize(Kernel(x.data(), y.data(), n));
             benchmark::ClobberMemory();
         }
     }
     state.SetItemsProcessed(state.iterations() * 2 * n);
 }
-BENCHMARK(BM_TarvikFft)->RangeMultiplier(2)->Range(256, kMaxFftLength);
+BENCHMARK(BM_Tarvik<fft>)->RangeMultiplier(2)->Range(256, 4096);
+BENCHMARK(BM_Tarvik<tarvik::FastFft>)->RangeMultiplier(2)->Range(256, 4096);
 
 #ifdef TARVIK_HAVE_FFTW
 // fftwf_complex is two floats, real first, like prcomplex, so the input copies straight in.
@@ -60,7 +64,7 @@ void BM_Fftwf(benchmark::State& state) {
     fftwf_free(in);
     fftwf_free(out);
 }
-BENCHMARK(BM_Fftwf)->RangeMultiplier(2)->Range(256, kMaxFftLength);
+BENCHMARK(BM_Fftwf)->RangeMultiplier(2)->Range(256, 4096);
 #endif
 
 }  // namespace

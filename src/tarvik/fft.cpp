@@ -76,7 +76,7 @@ int sincos(int n) {
     sincos_length = 0;
     newpow = Log2IfPowerOfTwo(n);
     const long entries = 2L * n + 1;
-    if (entries * static_cast<long>(sizeof(prcomplex)) >= kMaxSincosTableBytes) {
+    if (n > kMaxSincosLength) {
         return -1;
     }
     sincos_tab = static_cast<prcomplex*>(std::malloc(entries * sizeof(prcomplex)));

@@ -3,15 +3,18 @@
 // The kernel works on plain arrays of samples and knows nothing of windows, memory blocks
 // or progress. It computes the forward transform X[k] = sum over j of x[j] e^(-2 pi i jk/n),
 // in natural order and with no 1/n factor; scaling, conjugation and centring are the
-// callers' business. Single-threaded: the table is one global shared by all transforms.
+// callers' business. The table is one global shared by all transforms; it is built on the
+// program's one thread and only read while transforms run (see fastfft.h).
 #pragma once
 
 #include "tarvik/miscfunc.h"
 
-// The twiddle table is one allocation whose byte size, (2n + 1) * sizeof(prcomplex), must
-// stay below this; so 2048 is the largest power of two the kernel transforms.
-constexpr long kMaxSincosTableBytes = 65536;
-constexpr int kMaxFftLength = 2048;
+// The largest transform length: the side of the largest square picture whose side is a power
+// of two (16384 x 16384 samples take 2 GiB).
+constexpr int kMaxFftLength = 16384;
+// The twiddle table is refused (as if there were no memory) for lengths above this, the
+// largest side a picture may have rounded up to a power of two.
+constexpr int kMaxSincosLength = 32768;
 
 // The length the table was last built for; 0 means there is no table.
 extern int sincos_length;

@@ -13,7 +13,6 @@ namespace {
 // The bounds of the range search start outside every possible amplitude.
 constexpr float kRangeStartMax = -10000000.0f;
 constexpr float kRangeStartMin = 10000000.0f;
-const char* const kColumnsText = "Transforming columns..";
 
 prcomplex* RowOf(prcomplex* samples, int storedRow, int w) {
     return samples + long(storedRow) * w;
@@ -31,6 +30,33 @@ BYTE LowByteOf(double v) {
 
 }  // namespace
 
+void rows::ToComplex(const BYTE* in, const prcomplex* table, prcomplex* out, int w, int y,
+                     bool centred) {
+    for (int x = 0; x < w; ++x) {
+        prcomplex c = table[in[x]];
+        if (centred && ((x + y) & 1)) {
+            c.real = -c.real;
+        }
+        out[x] = c;
+    }
+}
+
+void rows::Conjugate(prcomplex* row, int w) {
+    for (int x = 0; x < w; ++x) {
+        row[x].imag = -row[x].imag;
+    }
+}
+
+void rows::ToGrey(const prcomplex* in, BYTE* out, int w, int y, bool centred, float divisor) {
+    for (int x = 0; x < w; ++x) {
+        float v = in[x].real;
+        if (centred && ((x + y) & 1)) {
+            v = -v;
+        }
+        out[x] = GreyFromInverse(v, divisor);
+    }
+}
+
 long PassPercent(long i, long last, int pass, int passes) {
     const long base = long(pass) * 100 / passes;
     if (last == 0) {
@@ -39,21 +65,15 @@ long PassPercent(long i, long last, int pass, int passes) {
     return i * 100 / (passes * last) + base;
 }
 
-bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* table,
-                             prcomplex* samples, int w, int h, bool centred, Progress& progress) {
+bool reference::ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* table,
+                                        prcomplex* samples, int w, int h, bool centred,
+                                        Progress& progress) {
     for (int y = 0; y < h; ++y) {
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
         }
-        const BYTE* row = pixels + std::size_t(h - 1 - y) * stride;
-        prcomplex* out = samples + SampleIndex(0, y, w, h);
-        for (int x = 0; x < w; ++x) {
-            prcomplex c = table[row[x]];
-            if (centred && ((x + y) & 1)) {
-                c.real = -c.real;
-            }
-            out[x] = c;
-        }
+        rows::ToComplex(pixels + std::size_t(h - 1 - y) * stride, table,
+                        samples + SampleIndex(0, y, w, h), w, y, centred);
     }
     return true;
 }
@@ -117,25 +137,22 @@ TransformResult ColumnPass(prcomplex* samples, int w, int h, prcomplex* a, prcom
 
 }  // namespace
 
-TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prcomplex* b,
-                            Progress& progress) {
+TransformResult reference::Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prcomplex* b,
+                                       Progress& progress) {
     TransformResult result = RowPass(samples, w, h, a, b, progress);
     if (result != TransformResult::Done) {
         return result;
     }
-    progress.SetText(kColumnsText);
+    progress.SetText(kTransformingColumnsText);
     return ColumnPass(samples, w, h, a, b, progress);
 }
 
-bool ConjugateRows(prcomplex* samples, int w, int h, Progress& progress) {
+bool reference::ConjugateRows(prcomplex* samples, int w, int h, Progress& progress) {
     for (int y = 0; y < h; ++y) {
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
         }
-        prcomplex* row = samples + SampleIndex(0, y, w, h);
-        for (int x = 0; x < w; ++x) {
-            row[x].imag = -row[x].imag;
-        }
+        rows::Conjugate(samples + SampleIndex(0, y, w, h), w);
     }
     return true;
 }
@@ -151,23 +168,16 @@ BYTE GreyFromInverse(float v, float divisor) {
     return LowByteOf(rounded);
 }
 
-bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
-                             bool centred, Progress& progress) {
+bool reference::ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w,
+                                        int h, bool centred, Progress& progress) {
     const float fw = float(w);
     const float divisor = fw * fw * fw * fw;  // w^4, exact for every power of two used
     for (int y = 0; y < h; ++y) {
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
         }
-        const prcomplex* in = samples + SampleIndex(0, y, w, h);
-        BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
-        for (int x = 0; x < w; ++x) {
-            float v = in[x].real;
-            if (centred && ((x + y) & 1)) {
-                v = -v;
-            }
-            out[x] = GreyFromInverse(v, divisor);
-        }
+        rows::ToGrey(samples + SampleIndex(0, y, w, h), pixels + std::size_t(h - 1 - y) * stride, w,
+                     y, centred, divisor);
     }
     return true;
 }
@@ -177,8 +187,8 @@ float LogAmplitude(const prcomplex& z) {
     return float(std::log10(std::sqrt(power) + 1.0));
 }
 
-bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
-                        Progress& progress) {
+bool reference::FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
+                                   Progress& progress) {
     *fMax = kRangeStartMax;
     *fMin = kRangeStartMin;
     for (int y = 0; y < h; ++y) {
@@ -212,8 +222,9 @@ float AmplitudeScale(float fMin, float fMax) {
     return float(255.0 / double(range));
 }
 
-bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
-                       float fMin, float fMax, bool afterSearch, Progress& progress) {
+bool reference::PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w,
+                                  int h, float fMin, float fMax, bool afterSearch,
+                                  Progress& progress) {
     const float s = AmplitudeScale(fMin, fMax);
     for (int y = 0; y < h; ++y) {
         const long percent = afterSearch ? PassPercent(y, h - 1, 1, 2) : PassPercent(y, h - 1);
@@ -223,9 +234,7 @@ bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int
         const prcomplex* in = samples + SampleIndex(0, y, w, h);
         BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
         for (int x = 0; x < w; ++x) {
-            const double grey = (double(LogAmplitude(in[x])) - fMin) * s;
-            out[x] = static_cast<BYTE>(static_cast<std::uint32_t>(static_cast<std::int32_t>(grey)) &
-                                       0xFF);
+            out[x] = GreyOfAmplitude(LogAmplitude(in[x]), fMin, s);
         }
     }
     return true;
@@ -271,8 +280,8 @@ float ButterworthFactor(int kind, float d, float r) {
     return float(1.0 / (double(e) * e + 1.0));
 }
 
-bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
-                int h, const FilterCallbacks& callbacks, Progress& progress) {
+bool reference::FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride,
+                           int w, int h, const FilterCallbacks& callbacks, Progress& progress) {
     const bool butterworth = kind == kButterworthLow || kind == kButterworthHigh;
     const float r = float(r1);
     for (int y = 0; y < h; ++y) {

@@ -8,8 +8,15 @@
 //
 // Arithmetic: samples are IEEE single floats; intermediate values are formed in double and
 // rounded to float whenever a value is stored (see miscfunc.h).
+//
+// Each loop comes twice. The functions in namespace tarvik are the ones the program runs: they
+// spread rows and columns over threads (parallel.h) and use vector kernels (simd.h). The
+// functions of the same names in tarvik::reference are the plain loops they must equal bit for
+// bit, kept as the reference the tests compare them with. Both report the same percentages in
+// the same order and leave the same data behind when cancelled.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "system/core/wintypes.h"
@@ -42,9 +49,11 @@ bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* 
                              prcomplex* samples, int w, int h, bool centred, Progress& progress);
 
 enum class TransformResult { Done, Cancelled, KernelFailed };
-// The two-dimensional transform in place: every stored row (transformed and multiplied by w),
-// then every column. a and b are scratch arrays of w samples. Sends "Transforming columns.."
-// between the passes (the caller sends the first text).
+// The text the transform sends between its two passes.
+constexpr char kTransformingColumnsText[] = "Transforming columns..";
+// The two-dimensional transform in place of a square picture (w = h): every stored row
+// (transformed and multiplied by w), then every column. a and b are scratch arrays of w
+// samples. Sends "Transforming columns.." between the passes (the caller sends the first text).
 TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prcomplex* b,
                             Progress& progress);
 
@@ -60,6 +69,18 @@ bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD strid
 
 // log10(|z| + 1) as a float.
 float LogAmplitude(const prcomplex& z);
+// The grey value of log amplitude a on the scale s from fMin: (a - fMin) s truncated toward
+// zero, its low 8 bits; 0 when the product is beyond 32 bits (or NaN), as a 32-bit conversion of
+// the processor gives.
+inline BYTE GreyOfAmplitude(float a, float fMin, float s) {
+    constexpr double kInt32Below = -2147483649.0;  // the open range of doubles whose
+    constexpr double kInt32Above = 2147483648.0;   // truncation fits 32 bits
+    const double grey = (double(a) - fMin) * s;
+    if (!(grey > kInt32Below && grey < kInt32Above)) {
+        return 0;
+    }
+    return static_cast<BYTE>(static_cast<std::uint32_t>(static_cast<std::int32_t>(grey)) & 0xFF);
+}
 // Searches the smallest and largest log amplitude (rows reported 0..50). false when cancelled.
 bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
                         Progress& progress);
@@ -95,5 +116,29 @@ struct FilterCallbacks {
 };
 bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
                 int h, const FilterCallbacks& callbacks, Progress& progress);
+
+// One row of the plain loops, shared by them and the threaded loops. y is the display row.
+namespace rows {
+void ToComplex(const BYTE* in, const prcomplex* table, prcomplex* out, int w, int y, bool centred);
+void Conjugate(prcomplex* row, int w);
+void ToGrey(const prcomplex* in, BYTE* out, int w, int y, bool centred, float divisor);
+}  // namespace rows
+
+// The plain loops, one sample at a time: the reference of the functions above.
+namespace reference {
+bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* table,
+                             prcomplex* samples, int w, int h, bool centred, Progress& progress);
+TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prcomplex* b,
+                            Progress& progress);
+bool ConjugateRows(prcomplex* samples, int w, int h, Progress& progress);
+bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
+                             bool centred, Progress& progress);
+bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
+                        Progress& progress);
+bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
+                       float fMin, float fMax, bool afterSearch, Progress& progress);
+bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
+                int h, const FilterCallbacks& callbacks, Progress& progress);
+}  // namespace reference
 
 }  // namespace tarvik

@@ -132,21 +132,27 @@ TEST_F(KernelTest, EntriesCarryTheForwardSignAndUnforcedRounding) {
     EXPECT_EQ(sincos_tab[2 * n].real, 1.0f) << "the table runs to 2 pi inclusive";
 }
 
-TEST_F(KernelTest, TableSizeLimitMakes2048TheLargestLength) {
+// Every power of two up to the largest picture side has a table; above the longest side a
+// picture may have, the table is refused as if there were no memory, and tried again next time.
+TEST_F(KernelTest, TableIsBuiltUpToTheLargestSideAndRefusedBeyond) {
     struct Case {
         int n;
         int result;
         int lengthAfter;
     };
-    const Case cases[] = {{kMaxFftLength, 11, kMaxFftLength}, {4095, 0, 4095}, {4096, -1, 0}};
+    const Case cases[] = {{4096, 12, 4096},
+                          {kMaxFftLength, 14, kMaxFftLength},
+                          {kMaxSincosLength - 1, 0, kMaxSincosLength - 1},
+                          {kMaxSincosLength + 1, -1, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(sincos(c.n), c.result) << c.n;
         EXPECT_EQ(sincos_length, c.lengthAfter) << c.n;
         EXPECT_EQ(sincos_tab == nullptr, c.lengthAfter == 0) << c.n;
     }
     prcomplex x[1] = {{7.0f, 7.0f}};
-    EXPECT_EQ(sincos(4096), -1) << "a failed build is tried again, not remembered";
-    EXPECT_EQ(fft(x, x, 4096), 0);
+    EXPECT_EQ(sincos(2 * kMaxSincosLength), -1) << "a refused build is tried again";
+    EXPECT_EQ(fft(x, x, 2 * kMaxSincosLength), 0);
+    EXPECT_EQ(x[0].real, 7.0f);
 }
 
 TEST(PowerOf2, ExaminesTheLow16BitsOnly) {
@@ -204,7 +210,8 @@ TEST_F(KernelTest, AgreesWithADirectDftForEveryLength) {
     std::mt19937 random(20261220);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     const double eps = std::ldexp(1.0, -24);
-    for (int n = 2, log2n = 1; n <= kMaxFftLength; n *= 2, ++log2n) {
+    constexpr int kLongestDirect = 2048;  // the direct DFT takes n^2 sines and cosines
+    for (int n = 2, log2n = 1; n <= kLongestDirect; n *= 2, ++log2n) {
         Samples x(n), y(n);
         for (prcomplex& s : x) {
             s = {value(random), value(random)};

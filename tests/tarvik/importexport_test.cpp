@@ -214,7 +214,7 @@ TEST(FFTPadded, MenuStates) {
     ScratchDir dir;
     WriteGreyBmp(dir / "odd.bmp", 7, 5, Pattern);
     WriteGreyBmp(dir / "even.bmp", 8, 8, Pattern);
-    WriteGreyBmp(dir / "huge.bmp", 3000, 2, Pattern);
+    WriteGreyBmp(dir / "huge.bmp", 20000, 2, Pattern);
     const ProgramRun run = RunTarvik(dir, "menustate\necho ---\n", {});
     const ProgramRun odd = RunTarvik(dir, "menustate\n", {"odd.bmp"});
     const ProgramRun even = RunTarvik(dir, "menustate\n", {"even.bmp"});
@@ -235,7 +235,7 @@ TEST(FFTPadded, MenuStates) {
     EXPECT_EQ(state(odd, "File>Export..."), "enabled");
     EXPECT_EQ(state(even, "Transform>FFT padded"), "grayed");
     EXPECT_EQ(state(even, "Transform>FFT"), "enabled");
-    EXPECT_EQ(state(huge, "Transform>FFT padded"), "grayed");  // 4096 is beyond the transform
+    EXPECT_EQ(state(huge, "Transform>FFT padded"), "grayed");  // 32768 is beyond the transform
 }
 
 // With the help mode armed (F1 on a grayed item), each new command opens help instead of its

@@ -1,0 +1,41 @@
+// The fast FFT kernel: the radix-2 Stockham transform of fft.h with the same passes, the same
+// butterflies and the same roundings, run over a plan that holds the twiddles of every pass
+// side by side as doubles, with vector code where the processor has it.
+//
+// A plan is made on the program's one thread (it builds the shared twiddle table through
+// sincos); once made it is read-only, so any number of threads may run transforms with it.
+#pragma once
+
+#include <memory>
+
+#include "tarvik/miscfunc.h"
+
+namespace tarvik {
+
+class FftPlan {
+  public:
+    // The plan of length n, made from the current twiddle table; null when fft(x, y, n) would
+    // refuse (n not a power of two of at least 2, or no memory for the table or the plan).
+    // The plan stays valid until the next call with another length.
+    static const FftPlan* For(int n);
+
+    // Transforms the n samples of x with y as scratch, exactly as fft(x, y, n) does, and
+    // returns its selector: 1 when the result is in x, 2 when it is in y.
+    int Run(prcomplex* x, prcomplex* y) const;
+    int Length() const { return n_; }
+
+  private:
+    struct FreeDeleter {
+        void operator()(double* p) const;
+    };
+    bool Build(int n);
+
+    int n_ = 0;
+    std::unique_ptr<double, FreeDeleter> twr_;
+    std::unique_ptr<double, FreeDeleter> twi_;
+};
+
+// fft(x, y, n) through the plan of length n: the same contract and the same bits.
+int FastFft(prcomplex* x, prcomplex* y, int n);
+
+}  // namespace tarvik

@@ -1,0 +1,385 @@
+// The loops the program runs: the plain loops of spectrum.cpp spread over threads, rows or
+// columns at a time, with the vector kernels where there are some. Every sample is computed
+// by the same operations as in the plain loop, so the numbers are the same bit for bit.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "tarvik/fastfft.h"
+#include "tarvik/parallel.h"
+#include "tarvik/simd.h"
+#include "tarvik/spectrum.h"
+
+namespace tarvik {
+
+namespace {
+
+// A thread gathers at most this many columns into its tile, and a tile holds at most this many
+// samples per array, so that it stays in the thread's own cache.
+constexpr long kMaxTileColumns = 16;
+constexpr long kMaxTileSamples = 1L << 15;
+// The columns of a tile lie this many samples (one cache line) further apart than their length,
+// so that a row of the tile does not fall into one set of the cache.
+constexpr long kTilePadding = 8;
+// The rows of a tile are 16 KiB or more apart in the picture, too far for the processor to
+// guess; the gather and the scatter ask for the row this many rows ahead.
+constexpr int kPrefetchRows = 12;
+constexpr long kSamplesPerLine = 8;
+
+void PrefetchSegment(const prcomplex* p, long columns, bool forWriting) {
+    for (long k = 0; k < columns; k += kSamplesPerLine) {
+        if (forWriting) {
+            __builtin_prefetch(p + k, 1);
+        } else {
+            __builtin_prefetch(p + k, 0);
+        }
+    }
+}
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Buffer = std::unique_ptr<T, FreeDeleter>;
+
+template <class T>
+T* Allocate(std::size_t count) {
+    return static_cast<T*>(std::malloc(count * sizeof(T)));
+}
+
+// Per-thread scratch of equal size; fewer threads when memory runs short (at least one).
+template <class T>
+class PerThread {
+  public:
+    PerThread(int threads, std::size_t count) {
+        for (int t = 0; t < threads; ++t) {
+            T* p = Allocate<T>(count);
+            if (p == nullptr) {
+                break;
+            }
+            buffers_.emplace_back(p);
+        }
+    }
+    int threads() const { return int(buffers_.size()); }
+    T* operator[](int thread) const { return buffers_[std::size_t(thread)].get(); }
+
+  private:
+    std::vector<Buffer<T>> buffers_;
+};
+
+// An ordered loop over the rows of a picture with one progress pass.
+OrderedLoop RowLoop(int h, Progress& progress, int pass = 0, int passes = 1) {
+    OrderedLoop loop;
+    loop.count = h;
+    loop.window = CancelWindow(h);
+    loop.step = [&progress, h, pass, passes](long y) {
+        return progress.Step(PassPercent(y, h - 1, pass, passes));
+    };
+    return loop;
+}
+
+const prcomplex* StoredRow(const prcomplex* samples, long y, int w, int h) {
+    return samples + SampleIndex(0, int(y), w, h);
+}
+prcomplex* StoredRow(prcomplex* samples, long y, int w, int h) {
+    return samples + SampleIndex(0, int(y), w, h);
+}
+
+// ---- The two-dimensional transform --------------------------------------------------------
+
+// Row y (0 based in storage order): transformed, multiplied by w, written back.
+void TransformRow(const FftPlan& plan, prcomplex* row, prcomplex* a, prcomplex* b) {
+    const int n = plan.Length();
+    std::memcpy(a, row, sizeof(prcomplex) * n);
+    const prcomplex* r = plan.Run(a, b) == 1 ? a : b;
+    for (int x = 0; x < n; ++x) {
+        row[x] = {float(double(r[x].real) * n), float(double(r[x].imag) * n)};
+    }
+}
+
+// Columns x0 .. x1 - 1 in the accessors' order (y = 0 the top row): gathered into a tile, one
+// contiguous array per column, transformed, scattered back.
+void TransformColumns(const FftPlan& plan, prcomplex* samples, long x0, long x1, prcomplex* tile) {
+    const int n = plan.Length();
+    const long columns = x1 - x0;
+    const long stride = n + kTilePadding;
+    prcomplex* a = tile;
+    prcomplex* b = tile + columns * stride;
+    for (int y = 0; y < n; ++y) {
+        const prcomplex* in = StoredRow(samples, y, n, n) + x0;
+        if (y + kPrefetchRows < n) {
+            PrefetchSegment(StoredRow(samples, y + kPrefetchRows, n, n) + x0, columns, false);
+        }
+        for (long k = 0; k < columns; ++k) {
+            a[k * stride + y] = in[k];
+        }
+    }
+    int selector = 1;
+    for (long k = 0; k < columns; ++k) {
+        selector = plan.Run(a + k * stride, b + k * stride);
+    }
+    const prcomplex* r = selector == 1 ? a : b;
+    for (int y = 0; y < n; ++y) {
+        prcomplex* out = StoredRow(samples, y, n, n) + x0;
+        if (y + kPrefetchRows < n) {
+            PrefetchSegment(StoredRow(samples, y + kPrefetchRows, n, n) + x0, columns, true);
+        }
+        for (long k = 0; k < columns; ++k) {
+            out[k] = r[k * stride + y];
+        }
+    }
+}
+
+}  // namespace
+
+TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prcomplex* b,
+                            Progress& progress) {
+    // The plain loop steps before its first row and only then meets a refusing kernel.
+    if (!progress.Step(PassPercent(0, h - 1, 0, 2))) {
+        return TransformResult::Cancelled;
+    }
+    const FftPlan* plan = FftPlan::For(w);
+    if (plan == nullptr) {
+        return TransformResult::KernelFailed;
+    }
+    const int threads = ThreadCount();
+    const long window = CancelWindow(w);
+    const long columns =
+        std::max(1L, std::min({kMaxTileColumns, window / threads, kMaxTileSamples / w}));
+    PerThread<prcomplex> scratch(threads, 2 * std::size_t(columns) * (w + kTilePadding));
+    auto scratchOf = [&](int thread) -> prcomplex* {
+        return scratch.threads() > 0 ? scratch[thread] : nullptr;
+    };
+
+    OrderedLoop rows = RowLoop(h, progress, 0, 2);
+    rows.stepped = 1;
+    rows.threads = std::max(1, scratch.threads());
+    rows.body = [&](long first, long last, int thread) {
+        prcomplex* s = scratchOf(thread);
+        for (long y = first; y < last; ++y) {
+            TransformRow(*plan, samples + y * w, s ? s : a, s ? s + w : b);
+        }
+    };
+    if (RunOrdered(rows) < h) {
+        return TransformResult::Cancelled;
+    }
+
+    progress.SetText(kTransformingColumnsText);
+    OrderedLoop cols;
+    cols.count = w;
+    cols.grain = scratch.threads() > 0 ? columns : 1;
+    cols.window = std::max(window, cols.grain);
+    cols.threads = std::max(1, scratch.threads());
+    cols.step = [&progress, w](long x) { return progress.Step(PassPercent(x, w - 1, 1, 2)); };
+    // Without scratch of its own the loop works one column at a time in the caller's arrays.
+    cols.body = [&](long first, long last, int thread) {
+        prcomplex* s = scratchOf(thread);
+        if (s != nullptr) {
+            TransformColumns(*plan, samples, first, last, s);
+            return;
+        }
+        for (long x = first; x < last; ++x) {
+            for (int y = 0; y < h; ++y) {
+                a[y] = samples[SampleIndex(int(x), y, w, h)];
+            }
+            const prcomplex* r = plan->Run(a, b) == 1 ? a : b;
+            for (int y = 0; y < h; ++y) {
+                samples[SampleIndex(int(x), y, w, h)] = r[y];
+            }
+        }
+    };
+    return RunOrdered(cols) < w ? TransformResult::Cancelled : TransformResult::Done;
+}
+
+// ---- Conversions ----------------------------------------------------------------------------
+
+bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* table,
+                             prcomplex* samples, int w, int h, bool centred, Progress& progress) {
+    OrderedLoop loop = RowLoop(h, progress);
+    loop.body = [&](long first, long last, int) {
+        for (long y = first; y < last; ++y) {
+            rows::ToComplex(pixels + std::size_t(h - 1 - y) * stride, table,
+                            StoredRow(samples, y, w, h), w, int(y), centred);
+        }
+    };
+    return RunOrdered(loop) == h;
+}
+
+bool ConjugateRows(prcomplex* samples, int w, int h, Progress& progress) {
+    OrderedLoop loop = RowLoop(h, progress);
+    loop.body = [&](long first, long last, int) {
+        for (long y = first; y < last; ++y) {
+            rows::Conjugate(StoredRow(samples, y, w, h), w);
+        }
+    };
+    return RunOrdered(loop) == h;
+}
+
+bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
+                             bool centred, Progress& progress) {
+    const float fw = float(w);
+    const float divisor = fw * fw * fw * fw;
+    OrderedLoop loop = RowLoop(h, progress);
+    loop.body = [&](long first, long last, int) {
+        for (long y = first; y < last; ++y) {
+            rows::ToGrey(StoredRow(samples, y, w, h), pixels + std::size_t(h - 1 - y) * stride, w,
+                         int(y), centred, divisor);
+        }
+    };
+    return RunOrdered(loop) == h;
+}
+
+// ---- The amplitude image --------------------------------------------------------------------
+
+namespace {
+
+void LogAmplitudes(const prcomplex* in, float* out, int count) {
+    if (ActiveSimdLevel() == SimdLevel::Avx2) {
+        avx2::LogAmplitudeRow(in, out, count);
+        return;
+    }
+    for (int x = 0; x < count; ++x) {
+        out[x] = LogAmplitude(in[x]);
+    }
+}
+
+// The bounds one thread has found, updated as the plain loop updates its bounds.
+struct Bounds {
+    float lo = 0.0f;
+    float hi = 0.0f;
+    void Take(float a, float b) {
+        if (a > b) {
+            std::swap(a, b);
+        }
+        if (a < lo) {
+            lo = a;
+        }
+        if (b > hi) {
+            hi = b;
+        }
+    }
+};
+
+}  // namespace
+
+// The smallest and largest amplitude do not depend on the order the samples are met in: no
+// amplitude is -0 and a NaN never replaces a bound, so each thread keeps bounds of its own and
+// they are merged at the end by the same comparisons.
+bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
+                        Progress& progress) {
+    constexpr float kStartMax = -10000000.0f;
+    constexpr float kStartMin = 10000000.0f;
+    const int threads = ThreadCount();
+    PerThread<float> amplitudes(threads, std::size_t(w));
+    if (amplitudes.threads() == 0) {
+        return reference::FindAmplitudeRange(samples, w, h, fMin, fMax, progress);
+    }
+    std::vector<Bounds> bounds(std::size_t(amplitudes.threads()), Bounds{kStartMin, kStartMax});
+    OrderedLoop loop = RowLoop(h, progress, 0, 2);
+    loop.threads = amplitudes.threads();
+    loop.body = [&](long first, long last, int thread) {
+        float* a = amplitudes[thread];
+        Bounds& b = bounds[std::size_t(thread)];
+        for (long y = first; y < last; ++y) {
+            LogAmplitudes(StoredRow(samples, y, w, h), a, w);
+            for (int x = 0; x + 1 < w; x += 2) {
+                b.Take(a[x], a[x + 1]);
+            }
+        }
+    };
+    const bool done = RunOrdered(loop) == h;
+    Bounds all{kStartMin, kStartMax};
+    for (const Bounds& b : bounds) {
+        if (b.lo < all.lo) {
+            all.lo = b.lo;
+        }
+        if (b.hi > all.hi) {
+            all.hi = b.hi;
+        }
+    }
+    *fMin = all.lo;
+    *fMax = all.hi;
+    return done;
+}
+
+bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
+                       float fMin, float fMax, bool afterSearch, Progress& progress) {
+    const float s = AmplitudeScale(fMin, fMax);
+    const int threads = ThreadCount();
+    PerThread<float> amplitudes(threads, std::size_t(w));
+    if (amplitudes.threads() == 0) {
+        return reference::PlotAmplitudeRows(samples, pixels, stride, w, h, fMin, fMax, afterSearch,
+                                            progress);
+    }
+    OrderedLoop loop = afterSearch ? RowLoop(h, progress, 1, 2) : RowLoop(h, progress);
+    loop.threads = amplitudes.threads();
+    loop.body = [&](long first, long last, int thread) {
+        float* a = amplitudes[thread];
+        for (long y = first; y < last; ++y) {
+            LogAmplitudes(StoredRow(samples, y, w, h), a, w);
+            BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
+            for (int x = 0; x < w; ++x) {
+                out[x] = GreyOfAmplitude(a[x], fMin, s);
+            }
+        }
+    };
+    return RunOrdered(loop) == h;
+}
+
+// ---- Filters --------------------------------------------------------------------------------
+
+// The geometric kinds row by row over the threads. The removed samples of a row are marked in a
+// ring of rows and reported to callbacks.removed on the calling thread, in the plain loop's
+// order, once the row is done. The freehand kind asks the screen for every sample, which only
+// the calling thread may do, so it runs the plain loop.
+bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
+                int h, const FilterCallbacks& callbacks, Progress& progress) {
+    const bool butterworth = kind == kButterworthLow || kind == kButterworthHigh;
+    const bool ideal = kind >= kLowpass && kind <= kBandstop;
+    if (!butterworth && !ideal) {
+        return reference::FilterRows(kind, r1, r2, samples, pixels, stride, w, h, callbacks,
+                                     progress);
+    }
+    OrderedLoop loop = RowLoop(h, progress);
+    const bool report = ideal && callbacks.removed;
+    std::vector<BYTE> ring(report ? std::size_t(loop.window) * w : 0);
+    const float r = float(r1);
+    loop.body = [&](long first, long last, int) {
+        for (long y = first; y < last; ++y) {
+            prcomplex* row = StoredRow(samples, y, w, h);
+            BYTE* marks = report ? ring.data() + std::size_t(y % loop.window) * w : nullptr;
+            for (int x = 0; x < w; ++x) {
+                const float d = CentreDistance(x, int(y), w, h);
+                if (butterworth) {
+                    const float f = ButterworthFactor(kind, d, r);
+                    row[x].real = float(double(row[x].real) * f);
+                    row[x].imag = float(double(row[x].imag) * f);
+                    continue;
+                }
+                const bool remove = IdealRemoves(kind, d, r1, r2);
+                if (remove) {
+                    row[x] = prcomplex{0.0f, 0.0f};
+                    pixels[std::size_t(h - 1 - y) * stride + x] = 0;
+                }
+                if (marks != nullptr) {
+                    marks[x] = remove;
+                }
+            }
+        }
+    };
+    if (report) {
+        loop.after = [&](long y) {
+            const BYTE* marks = ring.data() + std::size_t(y % loop.window) * w;
+            for (int x = 0; x < w; ++x) {
+                if (marks[x]) {
+                    callbacks.removed(x, int(y));
+                }
+            }
+        };
+    }
+    return RunOrdered(loop) == h;
+}
+
+}  // namespace tarvik

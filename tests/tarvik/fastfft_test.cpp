@@ -1,0 +1,173 @@
+// The fast kernel against the plain one: every bit of every length, at every vector level the
+// processor has; and the vector log amplitude against the plain one, near and far from the
+// places where a float rounds the other way.
+#include "tarvik/fastfft.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "tarvik/fft.h"
+#include "tarvik/simd.h"
+#include "tarvik/spectrum.h"
+
+namespace tarvik {
+namespace {
+
+using Samples = std::vector<prcomplex>;
+
+std::vector<SimdLevel> Levels() {
+    std::vector<SimdLevel> levels = {SimdLevel::Plain};
+    if (BestSimdLevel() == SimdLevel::Avx2) {
+        levels.push_back(SimdLevel::Avx2);
+    }
+    return levels;
+}
+
+class LevelGuard {
+  public:
+    explicit LevelGuard(SimdLevel level) { SetSimdLevel(level); }
+    ~LevelGuard() { SetSimdLevel(BestSimdLevel()); }
+};
+
+// Random samples over many magnitudes, with some exact zeros and negative zeros, so that the
+// sums meet ties, cancellations and signed zeros.
+Samples RandomSamples(int n, std::mt19937& random) {
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::uniform_int_distribution<int> kind(0, 15);
+    Samples s(n);
+    for (prcomplex& z : s) {
+        auto one = [&] {
+            switch (kind(random)) {
+                case 0:
+                    return 0.0f;
+                case 1:
+                    return -0.0f;
+                case 2:
+                    return float(random() & 0xFF);
+                default:
+                    return std::ldexp(mantissa(random), exponent(random));
+            }
+        };
+        z = {one(), one()};
+    }
+    return s;
+}
+
+bool SameBits(const Samples& a, const Samples& b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), a.size() * sizeof(prcomplex)) == 0;
+}
+
+TEST(FastFft, EveryBitOfEveryLengthEqualsThePlainKernel) {
+    std::mt19937 random(15);
+    for (SimdLevel level : Levels()) {
+        LevelGuard guard(level);
+        for (int n = 2; n <= 8192; n *= 2) {
+            for (int trial = 0; trial < (n <= 256 ? 8 : 2); ++trial) {
+                const Samples input = RandomSamples(n, random);
+                Samples x = input, y(n), fx = input, fy(n);
+                const int plain = fft(x.data(), y.data(), n);
+                const int fast = FastFft(fx.data(), fy.data(), n);
+                ASSERT_EQ(fast, plain) << "n = " << n;
+                EXPECT_TRUE(SameBits(plain == 1 ? x : y, fast == 1 ? fx : fy))
+                    << "n = " << n << " level " << int(level);
+            }
+        }
+    }
+}
+
+TEST(FastFft, RefusesWhatThePlainKernelRefuses) {
+    prcomplex x[6] = {}, y[6] = {};
+    EXPECT_EQ(FastFft(x, y, 1), 0);
+    EXPECT_EQ(FastFft(x, y, 6), 0);
+    EXPECT_EQ(FftPlan::For(6), nullptr);
+    EXPECT_EQ(FftPlan::For(2 * kMaxSincosLength), nullptr);
+    ASSERT_NE(FftPlan::For(8), nullptr);
+    EXPECT_EQ(FftPlan::For(8)->Length(), 8);
+}
+
+// The vector path approximates log10 and hands every value it cannot vouch for to the library:
+// whatever the sample, the float must be the library's.
+TEST(FastLogAmplitude, EqualsThePlainAmplitudeForEverySample) {
+    if (BestSimdLevel() != SimdLevel::Avx2) {
+        GTEST_SKIP() << "no AVX2";
+    }
+    std::mt19937 random(4);
+    std::uniform_real_distribution<float> mantissa(0.5f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-140, 126);
+    Samples s;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (prcomplex z : {prcomplex{0, 0},
+                        {9, 0},
+                        {99, 0},
+                        {-0.0f, 0},
+                        {1e-45f, 0},
+                        {3e38f, 3e38f},
+                        {inf, 0},
+                        {0, -inf},
+                        {nan, 1},
+                        {1, nan}}) {
+        s.push_back(z);
+    }
+    // Amplitudes of the form 10^k - 1 land on exact powers, where a float rounds either way.
+    for (int k = 1; k < 38; ++k) {
+        const float v = float(std::pow(10.0, k) - 1.0);
+        s.push_back({v, 0});
+        s.push_back({std::nextafter(v, 0.0f), 0});
+        s.push_back({std::nextafter(v, inf), 0});
+    }
+    for (int i = 0; i < 400000; ++i) {
+        s.push_back({std::ldexp(mantissa(random), exponent(random)) * ((random() & 1) ? 1 : -1),
+                     (random() & 3) ? std::ldexp(mantissa(random), exponent(random)) : 0.0f});
+    }
+    std::vector<float> fast(s.size());
+    avx2::LogAmplitudeRow(s.data(), fast.data(), int(s.size()));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float plain = LogAmplitude(s[i]);
+        ASSERT_EQ(std::memcmp(&plain, &fast[i], sizeof(float)), 0)
+            << "sample " << s[i].real << ", " << s[i].imag << ": " << plain << " vs " << fast[i];
+    }
+}
+
+// The row's shortcut is sound only if the approximation is within kLogSafety of the true value
+// (the library's log10 is within a few units in the last place of it): it is checked here with
+// sixteen times less room, over the whole range of amplitudes.
+TEST(FastLogAmplitude, ApproximationIsFarInsideItsMargin) {
+    if (BestSimdLevel() != SimdLevel::Avx2) {
+        GTEST_SKIP() << "no AVX2";
+    }
+    std::mt19937_64 random(9);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> x;
+    for (int i = 0; i < 200000; ++i) {
+        // 1 + 2^-52 .. 2^130, evenly over the exponents, and just around 1 and sqrt 2 multiples.
+        x.push_back(1.0 + std::ldexp(unit(random), int(random() % 183) - 52));
+    }
+    for (double v : {1.0, std::nextafter(1.0, 2.0), std::sqrt(2.0),
+                     std::nextafter(std::sqrt(2.0), 0.0), 2.0, 1e300, 3.4e38}) {
+        x.push_back(v);
+    }
+    while (x.size() % 4 != 0) {
+        x.push_back(1.0);
+    }
+    std::vector<double> y(x.size());
+    avx2::Log10AtLeastOneRow(x.data(), y.data(), int(x.size()));
+    double worst = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double exact = std::log10(x[i]);
+        const double error = exact == 0.0 ? std::fabs(y[i]) : std::fabs(y[i] - exact) / exact;
+        worst = std::max(worst, error);
+    }
+    EXPECT_LT(worst, avx2::kLogSafety / 16) << "worst relative error " << worst;
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,358 @@
+// The loops the program runs against the plain reference loops: every bit of every sample and
+// pixel, every percentage and text, for every picture side from 2 to 4096 and one 8192 case,
+// and the same data left behind when Cancel stops them part-way.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "tarvik/fft.h"
+#include "tarvik/parallel.h"
+#include "tarvik/simd.h"
+#include "tarvik/spectrum.h"
+
+namespace tarvik {
+namespace {
+
+constexpr int kLargestSide = 4096;
+
+// Records every percentage and text; says "cancel" at step number cancelAt (0 based).
+class Recorder : public Progress {
+  public:
+    explicit Recorder(long cancelAt = -1) : cancelAt_(cancelAt) {}
+    void SetText(const char* text) override { texts.push_back(text); }
+    bool Step(long percent) override {
+        percents.push_back(percent);
+        return long(percents.size()) - 1 != cancelAt_;
+    }
+    std::vector<long> percents;
+    std::vector<std::string> texts;
+
+  private:
+    long cancelAt_;
+};
+
+void ExpectSameProgress(const Recorder& fast, const Recorder& plain, const std::string& what) {
+    EXPECT_EQ(fast.percents, plain.percents) << what;
+    EXPECT_EQ(fast.texts, plain.texts) << what;
+}
+
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+using Samples = std::vector<prcomplex>;
+using Bytes = std::vector<BYTE>;
+
+DWORD Stride(int w) {
+    return DWORD((w + 3) & ~3);
+}
+
+Bytes RandomPixels(int w, std::mt19937& random) {
+    Bytes p(std::size_t(Stride(w)) * w);
+    for (BYTE& b : p) {
+        b = BYTE(random());
+    }
+    return p;
+}
+
+std::vector<prcomplex> ByteTable() {
+    std::vector<prcomplex> t(256);
+    for (int i = 0; i < 256; ++i) {
+        t[i] = prcomplex{float(i), 0.0f};
+    }
+    return t;
+}
+
+// A centred spectrum of a random picture: the data every later loop meets in the program.
+// (Made by the fast loops, which the tests of the conversion and the transform hold to the
+// plain ones.)
+Samples Spectrum(const Bytes& pixels, int w) {
+    Samples s(std::size_t(w) * w), a(w), b(w);
+    Recorder r;
+    EXPECT_TRUE(ConvertBMPToComplexRows(pixels.data(), Stride(w), ByteTable().data(), s.data(), w,
+                                        w, true, r));
+    EXPECT_EQ(Transform2D(s.data(), w, w, a.data(), b.data(), r), TransformResult::Done);
+    return s;
+}
+
+// Each test runs once for every side, so that the sides run side by side.
+class SpectrumIdentity : public ::testing::TestWithParam<int> {};
+
+std::string SideName(const ::testing::TestParamInfo<int>& info) {
+    return std::to_string(info.param);
+}
+
+TEST_P(SpectrumIdentity, ConversionToComplex) {
+    const int w = GetParam();
+    std::mt19937 random{unsigned(w)};
+    const std::vector<prcomplex> table = ByteTable();
+    const Bytes pixels = RandomPixels(w, random);
+    for (bool centred : {false, true}) {
+        Samples fast(std::size_t(w) * w), plain(fast.size());
+        Recorder rf, rp;
+        EXPECT_TRUE(ConvertBMPToComplexRows(pixels.data(), Stride(w), table.data(), fast.data(), w,
+                                            w, centred, rf));
+        EXPECT_TRUE(reference::ConvertBMPToComplexRows(pixels.data(), Stride(w), table.data(),
+                                                       plain.data(), w, w, centred, rp));
+        EXPECT_TRUE(SameBits(fast, plain)) << w;
+        ExpectSameProgress(rf, rp, std::to_string(w));
+    }
+}
+
+TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
+    const int w = GetParam();
+    std::mt19937 random(unsigned(w) + 1);
+    const Bytes pixels = RandomPixels(w, random);
+    Samples input(std::size_t(w) * w);
+    Recorder ignored;
+    ConvertBMPToComplexRows(pixels.data(), Stride(w), ByteTable().data(), input.data(), w, w, true,
+                            ignored);
+    // The forward transform of a picture, then the transform of its conjugated spectrum
+    // (below the largest side, for time).
+    for (int round = 0; round < (w < kLargestSide ? 2 : 1); ++round) {
+        Samples fast = input, plain = input, a(w), b(w);
+        Recorder rf, rp;
+        EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rf), TransformResult::Done);
+        EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(), rp),
+                  TransformResult::Done);
+        ASSERT_TRUE(SameBits(fast, plain)) << w << " round " << round;
+        ExpectSameProgress(rf, rp, std::to_string(w));
+        Recorder rc, rcp;
+        Samples conjugate = plain;
+        EXPECT_TRUE(ConjugateRows(fast.data(), w, w, rc));
+        EXPECT_TRUE(reference::ConjugateRows(conjugate.data(), w, w, rcp));
+        EXPECT_TRUE(SameBits(fast, conjugate)) << w;
+        ExpectSameProgress(rc, rcp, std::to_string(w));
+        input = std::move(conjugate);
+    }
+}
+
+TEST_P(SpectrumIdentity, AmplitudeRangeAndImage) {
+    const int w = GetParam();
+    std::mt19937 random(unsigned(w) + 2);
+    const Samples s = Spectrum(RandomPixels(w, random), w);
+    float fastMin, fastMax, plainMin, plainMax;
+    Recorder rf, rp;
+    EXPECT_TRUE(FindAmplitudeRange(s.data(), w, w, &fastMin, &fastMax, rf));
+    EXPECT_TRUE(reference::FindAmplitudeRange(s.data(), w, w, &plainMin, &plainMax, rp));
+    EXPECT_EQ(std::memcmp(&fastMin, &plainMin, sizeof(float)), 0) << w;
+    EXPECT_EQ(std::memcmp(&fastMax, &plainMax, sizeof(float)), 0) << w;
+    // The range just found, and an inherited one that the amplitudes overrun both ways.
+    for (auto [lo, hi, after] : {std::tuple{plainMin, plainMax, true},
+                                 std::tuple{plainMin + 0.5f, plainMax - 1.0f, false}}) {
+        Bytes fast(std::size_t(Stride(w)) * w, 7), plain = fast;
+        EXPECT_TRUE(PlotAmplitudeRows(s.data(), fast.data(), Stride(w), w, w, lo, hi, after, rf));
+        EXPECT_TRUE(reference::PlotAmplitudeRows(s.data(), plain.data(), Stride(w), w, w, lo, hi,
+                                                 after, rp));
+        EXPECT_TRUE(SameBits(fast, plain)) << w;
+    }
+    ExpectSameProgress(rf, rp, std::to_string(w));
+}
+
+TEST_P(SpectrumIdentity, InverseConversionToGreyValues) {
+    const int w = GetParam();
+    std::mt19937 random(unsigned(w) + 3);
+    std::uniform_real_distribution<float> q(-300.0f, 300.0f);
+    // Real parts whose quotients by w^4 lie around the whole grey range and beyond, many of
+    // them on halves.
+    const float d = float(w) * w * w * w;
+    Samples s(std::size_t(w) * w);
+    for (prcomplex& z : s) {
+        const float v = (random() & 3) ? q(random) : float(int(q(random))) + 0.5f;
+        z = {v * d, q(random)};
+    }
+    for (bool centred : {false, true}) {
+        Bytes fast(std::size_t(Stride(w)) * w, 1), plain = fast;
+        Recorder rf, rp;
+        EXPECT_TRUE(ConvertComplexToBMPRows(s.data(), fast.data(), Stride(w), w, w, centred, rf));
+        EXPECT_TRUE(reference::ConvertComplexToBMPRows(s.data(), plain.data(), Stride(w), w, w,
+                                                       centred, rp));
+        EXPECT_TRUE(SameBits(fast, plain)) << w;
+        ExpectSameProgress(rf, rp, std::to_string(w));
+    }
+}
+
+// What a filter left, and which samples it reported removed: a count per sample, and whether
+// the reports came in the plain loop's order (row by row, left to right).
+struct FilterRun {
+    Samples samples;
+    Bytes pixels;
+    Bytes removed;
+    bool inOrder = true;
+    Recorder progress;
+};
+
+template <class Run>
+FilterRun Filter(Run run, int kind, int r1, int r2, const Samples& s, int w, const Bytes& marks,
+                 long cancelAt = -1) {
+    FilterRun out{s, Bytes(std::size_t(Stride(w)) * w, 9), Bytes(s.size()), true,
+                  Recorder(cancelAt)};
+    long last = -1;
+    FilterCallbacks cb;
+    cb.isMarked = [&](int x, int y) { return marks[std::size_t(y) * w + x] != 0; };
+    cb.removed = [&](int x, int y) {
+        const long at = long(y) * w + x;
+        out.inOrder = out.inOrder && at > last;
+        last = at;
+        ++out.removed[std::size_t(at)];
+    };
+    run(kind, r1, r2, out.samples.data(), out.pixels.data(), Stride(w), w, w, cb, out.progress);
+    return out;
+}
+
+void ExpectSameFilterRun(const FilterRun& fast, const FilterRun& plain, const std::string& what) {
+    EXPECT_TRUE(SameBits(fast.samples, plain.samples)) << what;
+    EXPECT_TRUE(SameBits(fast.pixels, plain.pixels)) << what;
+    EXPECT_TRUE(SameBits(fast.removed, plain.removed)) << what;
+    EXPECT_TRUE(fast.inOrder && plain.inOrder) << what;
+    ExpectSameProgress(fast.progress, plain.progress, what);
+}
+
+void ExpectSameFilters(int w, const std::vector<int>& kinds, unsigned seed) {
+    std::mt19937 random(seed);
+    const Samples s = Spectrum(RandomPixels(w, random), w);
+    Bytes marks(std::size_t(w) * w);
+    for (BYTE& m : marks) {
+        m = (random() % 7) == 0;
+    }
+    for (int kind : kinds) {
+        const int r1 = int(random() % unsigned(w)), r2 = int(random() % unsigned(w));
+        const std::string what = std::to_string(w) + " kind " + std::to_string(kind);
+        ExpectSameFilterRun(Filter(FilterRows, kind, r1, r2, s, w, marks),
+                            Filter(reference::FilterRows, kind, r1, r2, s, w, marks), what);
+    }
+}
+
+TEST_P(SpectrumIdentity, LowpassAndHighpass) {
+    ExpectSameFilters(GetParam(), {kLowpass, kHighpass}, 5);
+}
+
+TEST_P(SpectrumIdentity, BandpassAndBandstop) {
+    ExpectSameFilters(GetParam(), {kBandpass, kBandstop}, 6);
+}
+
+TEST_P(SpectrumIdentity, ButterworthFilters) {
+    ExpectSameFilters(GetParam(), {kButterworthLow, kButterworthHigh}, 7);
+}
+
+// The freehand kind and unknown kinds run the plain loop itself; they are here for the dispatch.
+TEST_P(SpectrumIdentity, FreehandAndUnknownFilters) {
+    ExpectSameFilters(GetParam(), {kFreehand, kFreehand + 1}, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySide, SpectrumIdentity,
+                         ::testing::Values(2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048,
+                                           kLargestSide),
+                         SideName);
+
+// Stops at the first step of the column pass, leaving the row pass's result.
+class StopAtColumns : public Progress {
+  public:
+    void SetText(const char*) override { columns_ = true; }
+    bool Step(long) override { return !columns_; }
+
+  private:
+    bool columns_ = false;
+};
+
+// One 8192 x 8192 picture, a reduced check: the plain transform of the whole picture takes too
+// long for a test, so sampled rows of the row pass and sampled columns of the column pass are
+// compared with the plain kernel, bit for bit.
+TEST(SpectrumIdentity8192, SampledRowsAndColumnsOfTheTransform) {
+    constexpr int w = 8192;
+    std::mt19937 random(8192);
+    const Bytes pixels = RandomPixels(w, random);
+    Samples s(std::size_t(w) * w), a(w), b(w);
+    const std::vector<prcomplex> table = ByteTable();
+    Recorder ignored;
+    auto convert = [&] {
+        ASSERT_TRUE(ConvertBMPToComplexRows(pixels.data(), Stride(w), table.data(), s.data(), w, w,
+                                            true, ignored));
+    };
+    const int lines[] = {0, 1, 2, 1000, 4095, 4096, 7777, w - 1};
+    // The plain kernel's transform of n samples, multiplied by w when it is a row.
+    auto plain = [&](Samples v, bool row) {
+        Samples y(v.size());
+        const Samples& r = fft(v.data(), y.data(), w) == 1 ? v : y;
+        Samples out = r;
+        for (prcomplex& z : out) {
+            if (row) {
+                z = {float(double(z.real) * w), float(double(z.imag) * w)};
+            }
+        }
+        return out;
+    };
+    convert();
+    std::vector<Samples> rows;
+    for (int y : lines) {
+        rows.emplace_back(s.begin() + long(y) * w, s.begin() + long(y + 1) * w);
+    }
+    StopAtColumns stop;
+    ASSERT_EQ(Transform2D(s.data(), w, w, a.data(), b.data(), stop), TransformResult::Cancelled);
+    std::vector<Samples> columns;
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const Samples expected = plain(rows[i], true);
+        EXPECT_EQ(
+            std::memcmp(expected.data(), s.data() + long(lines[i]) * w, sizeof(prcomplex) * w), 0)
+            << "row " << lines[i];
+        Samples column(w);
+        for (int y = 0; y < w; ++y) {
+            column[y] = s[SampleIndex(lines[i], y, w, w)];
+        }
+        columns.push_back(plain(column, false));
+    }
+    convert();
+    ASSERT_EQ(Transform2D(s.data(), w, w, a.data(), b.data(), ignored), TransformResult::Done);
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        for (int y = 0; y < w; ++y) {
+            const prcomplex got = s[SampleIndex(lines[i], y, w, w)];
+            ASSERT_EQ(std::memcmp(&got, &columns[i][y], sizeof(prcomplex)), 0)
+                << "column " << lines[i] << ", y " << y;
+        }
+    }
+}
+
+// Cancel at a step in the middle of a pass leaves exactly what the plain loop leaves, with one
+// thread and with several, in the transform's row and column passes and in a filter.
+TEST(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
+    constexpr int w = 512;
+    std::mt19937 random(6);
+    const Bytes pixels = RandomPixels(w, random);
+    Samples input(std::size_t(w) * w);
+    Recorder ignored;
+    ConvertBMPToComplexRows(pixels.data(), Stride(w), ByteTable().data(), input.data(), w, w, false,
+                            ignored);
+    const Samples spectrum = Spectrum(pixels, w);
+    const Bytes marks(std::size_t(w) * w);
+    for (int threads : {1, 4, 0}) {
+        SetThreadCount(threads);
+        for (long cancelAt : {0L, 1L, 37L, long(w) + 211, 2L * w - 1}) {
+            const std::string what =
+                std::to_string(threads) + " threads, step " + std::to_string(cancelAt);
+            Samples fast = input, plain = input, a(w), b(w);
+            Recorder rf(cancelAt), rp(cancelAt);
+            EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rf),
+                      TransformResult::Cancelled);
+            EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(), rp),
+                      TransformResult::Cancelled);
+            EXPECT_TRUE(SameBits(fast, plain)) << what;
+            ExpectSameProgress(rf, rp, what);
+            if (cancelAt < w) {
+                ExpectSameFilterRun(
+                    Filter(FilterRows, kLowpass, 100, 0, spectrum, w, marks, cancelAt),
+                    Filter(reference::FilterRows, kLowpass, 100, 0, spectrum, w, marks, cancelAt),
+                    what);
+            }
+        }
+    }
+    SetThreadCount(0);
+}
+
+}  // namespace
+}  // namespace tarvik
