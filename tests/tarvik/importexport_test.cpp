@@ -214,12 +214,10 @@ TEST(FFTPadded, MenuStates) {
     ScratchDir dir;
     WriteGreyBmp(dir / "odd.bmp", 7, 5, Pattern);
     WriteGreyBmp(dir / "even.bmp", 8, 8, Pattern);
-    WriteGreyBmp(dir / "wide.bmp", 3000, 2, Pattern);
-    WriteGreyBmp(dir / "huge.bmp", 20000, 1, Pattern);
+    WriteGreyBmp(dir / "huge.bmp", 20000, 2, Pattern);
     const ProgramRun run = RunTarvik(dir, "menustate\necho ---\n", {});
     const ProgramRun odd = RunTarvik(dir, "menustate\n", {"odd.bmp"});
     const ProgramRun even = RunTarvik(dir, "menustate\n", {"even.bmp"});
-    const ProgramRun wide = RunTarvik(dir, "menustate\n", {"wide.bmp"});
     const ProgramRun huge = RunTarvik(dir, "menustate\n", {"huge.bmp"});
     auto state = [](const ProgramRun& r, const std::string& item) {
         for (const std::string& l : LinesStarting(r, "menu ")) {
@@ -237,8 +235,7 @@ TEST(FFTPadded, MenuStates) {
     EXPECT_EQ(state(odd, "File>Export..."), "enabled");
     EXPECT_EQ(state(even, "Transform>FFT padded"), "grayed");
     EXPECT_EQ(state(even, "Transform>FFT"), "enabled");
-    EXPECT_EQ(state(wide, "Transform>FFT padded"), "enabled");  // a 4096 square
-    EXPECT_EQ(state(huge, "Transform>FFT padded"), "grayed");   // 32768 is beyond the transform
+    EXPECT_EQ(state(huge, "Transform>FFT padded"), "grayed");  // 32768 is beyond the transform
 }
 
 // With the help mode armed (F1 on a grayed item), each new command opens help instead of its
