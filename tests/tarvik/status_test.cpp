@@ -234,6 +234,14 @@ TEST_F(StatusTest, DialogsLivePreviewBoxClosesAndOpensThePreview) {
     EXPECT_TRUE(HasLine(parts[2], "control 732 BUTTON \"Live &preview\""));
     EXPECT_FALSE(HasPreview(parts[2]));
     EXPECT_TRUE(HasPreview(parts[3]));
+    // The dialog keeps the keys: the opened preview does not take them away.
+    EXPECT_TRUE(HasLine(parts[3], "window \"Bandpass filter\"")) << "dialog listed";
+    for (const std::string& l : parts[3]) {
+        if (l.rfind("window \"Bandpass filter\"", 0) == 0) {
+            EXPECT_NE(l.find(" active"), std::string::npos) << l;
+        }
+    }
+    EXPECT_TRUE(HasLine(parts[3], "control 732 BUTTON \"Live &preview\""));
     const std::vector<std::string> box = LinesStarting(run, "control 732 ");
     ASSERT_EQ(box.size(), 2u);
     EXPECT_EQ(box[0].find(" checked"), std::string::npos) << box[0];
