@@ -170,6 +170,10 @@ void Filter(benchmark::State& state, const Loops& loops, int w, int kind) {
     std::vector<BYTE> image(d.pixels.size());
     tarvik::FilterCallbacks callbacks;
     callbacks.isMarked = [&](int x, int y) { return d.marks[std::size_t(y) * w + x] != 0; };
+    // The freehand marks a band of rows at a time, as the window reads them from its picture.
+    callbacks.markedRows = [&](int y0, int rows, BYTE* m) {
+        std::memcpy(m, d.marks.data() + std::size_t(y0) * w, std::size_t(rows) * w);
+    };
     Quiet q;
     for (auto _ : state) {
         state.PauseTiming();

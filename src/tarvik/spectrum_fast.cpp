@@ -408,14 +408,72 @@ bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int
 
 // ---- Filters --------------------------------------------------------------------------------
 
+namespace {
+
+// The freehand kind: the calling thread reads the marks a band of `window` rows at a time, as it
+// takes the step of the band's first row, into one of two bands; the threads clear the marked
+// samples; the calling thread reports them in order. A band is read again only when every row
+// two bands back has been reported (the loop keeps at most `window` rows unreported), so no
+// thread still reads it.
+bool FreehandRows(prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
+                  const FilterCallbacks& callbacks, Progress& progress) {
+    OrderedLoop loop = RowLoop(h, progress);
+    const long band = loop.window;
+    std::vector<BYTE> marks(2 * std::size_t(band) * w);
+    auto marksOf = [&](long y) {
+        return marks.data() + (std::size_t((y / band) % 2) * band + std::size_t(y % band)) * w;
+    };
+    loop.step = [&](long y) {
+        if (!progress.Step(PassPercent(y, h - 1))) {
+            return false;
+        }
+        if (y % band == 0) {
+            callbacks.markedRows(int(y), int(std::min<long>(band, h - y)), marksOf(y));
+        }
+        return true;
+    };
+    loop.body = [&](long first, long last, int) {
+        for (long y = first; y < last; ++y) {
+            prcomplex* row = StoredRow(samples, y, w, h);
+            BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
+            const BYTE* m = marksOf(y);
+            for (int x = 0; x < w; ++x) {
+                if (m[x]) {
+                    row[x] = prcomplex{0.0f, 0.0f};
+                    out[x] = 0;
+                }
+            }
+        }
+    };
+    // Always there: it is what keeps the bands apart.
+    loop.after = [&](long y) {
+        if (!callbacks.removed) {
+            return;
+        }
+        const BYTE* m = marksOf(y);
+        for (int x = 0; x < w; ++x) {
+            if (m[x]) {
+                callbacks.removed(x, int(y));
+            }
+        }
+    };
+    return RunOrdered(loop) == h;
+}
+
+}  // namespace
+
 // The geometric kinds row by row over the threads. The removed samples of a row are marked in a
 // ring of rows and reported to callbacks.removed on the calling thread, in the plain loop's
-// order, once the row is done. The freehand kind asks the screen for every sample, which only
-// the calling thread may do, so it runs the plain loop.
+// order, once the row is done. The freehand kind reads its marks a band at a time when it can
+// (FreehandRows); asking isMarked sample by sample only the calling thread may do, so without
+// markedRows it runs the plain loop.
 bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
                 int h, const FilterCallbacks& callbacks, Progress& progress) {
     const bool butterworth = kind == kButterworthLow || kind == kButterworthHigh;
     const bool ideal = kind >= kLowpass && kind <= kBandstop;
+    if (kind == kFreehand && callbacks.markedRows) {
+        return FreehandRows(samples, pixels, stride, w, h, callbacks, progress);
+    }
     if (!butterworth && !ideal) {
         return reference::FilterRows(kind, r1, r2, samples, pixels, stride, w, h, callbacks,
                                      progress);

@@ -289,6 +289,13 @@ FilterRun Filter(Run run, int kind, int r1, int r2, const Samples& s, int w, con
     long last = -1;
     FilterCallbacks cb;
     cb.isMarked = [&](int x, int y) { return marks[std::size_t(y) * w + x] != 0; };
+    // The same marks a band of rows at a time, each band read once, in order, from row 0.
+    int nextBand = 0;
+    cb.markedRows = [&, w](int y0, int rows, BYTE* m) {
+        out.inOrder = out.inOrder && y0 == nextBand && rows > 0 && y0 + rows <= w;
+        nextBand = y0 + rows;
+        std::memcpy(m, marks.data() + std::size_t(y0) * w, std::size_t(rows) * w);
+    };
     cb.removed = [&](int x, int y) {
         const long at = long(y) * w + x;
         out.inOrder = out.inOrder && at > last;
@@ -334,7 +341,8 @@ TEST_P(SpectrumIdentity, ButterworthFilters) {
     ExpectSameFilters(GetParam(), {kButterworthLow, kButterworthHigh}, 7);
 }
 
-// The freehand kind and unknown kinds run the plain loop itself; they are here for the dispatch.
+// The freehand kind reads its marks a band at a time (the plain loop asks sample by sample);
+// unknown kinds run the plain loop itself and are here for the dispatch.
 TEST_P(SpectrumIdentity, FreehandAndUnknownFilters) {
     ExpectSameFilters(GetParam(), {kFreehand, kFreehand + 1}, 8);
 }
@@ -422,7 +430,11 @@ TEST(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
     ConvertBMPToComplexRows(pixels.data(), Stride(w), ByteTable().data(), input.data(), w, w, false,
                             ignored);
     const Samples spectrum = Spectrum(pixels, w);
-    const Bytes marks(std::size_t(w) * w);
+    const Bytes noMarks(std::size_t(w) * w);
+    Bytes marks(noMarks.size());
+    for (BYTE& m : marks) {
+        m = (random() % 3) == 0;
+    }
     for (int threads : {1, 4, 0}) {
         SetThreadCount(threads);
         for (long cancelAt : {0L, 1L, 37L, long(w) + 211, 2L * w - 1}) {
@@ -438,9 +450,13 @@ TEST(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
             ExpectSameProgress(rf, rp, what);
             if (cancelAt < w) {
                 ExpectSameFilterRun(
-                    Filter(FilterRows, kLowpass, 100, 0, spectrum, w, marks, cancelAt),
-                    Filter(reference::FilterRows, kLowpass, 100, 0, spectrum, w, marks, cancelAt),
+                    Filter(FilterRows, kLowpass, 100, 0, spectrum, w, noMarks, cancelAt),
+                    Filter(reference::FilterRows, kLowpass, 100, 0, spectrum, w, noMarks, cancelAt),
                     what);
+                ExpectSameFilterRun(
+                    Filter(FilterRows, kFreehand, 0, 0, spectrum, w, marks, cancelAt),
+                    Filter(reference::FilterRows, kFreehand, 0, 0, spectrum, w, marks, cancelAt),
+                    what + " freehand");
             }
         }
     }
