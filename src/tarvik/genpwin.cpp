@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "owl/scroller.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/menu/menu.h"
+#include "system/shell/clipboard.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
