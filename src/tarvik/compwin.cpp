@@ -714,18 +714,30 @@ bool TComplexWindow::OpenPreview() {
         return false;
     }
     parts.Release();
-    // Beside this window, where the dialog below it leaves the preview in view.
+    // Beside this window, where the dialog below it leaves the preview in view. While a radius
+    // dialog is open (the preview cannot be scrolled or moved then), a spectrum that leaves less
+    // than a third of the windows' area at its right has the preview over its right part, so
+    // that half the area (or the whole preview, when smaller) shows it.
     RECT r;
     GetWindowRect(HWindow, &r);
     POINT corner{r.right, r.top};
     ScreenToClient(frame->ClientWnd->HWindow, &corner);
-    preview->Attr.X = corner.x;
+    RECT area{};
+    GetClientRect(frame->ClientWnd->HWindow, &area);
+    const int wanted = std::min<int>(
+        int(bmpInfo->bmiHeader.biWidth) + 2 * GetSystemMetrics(SM_CXFRAME), area.right / 2);
+    const bool overlap = bShowFilter && area.right - corner.x < area.right / 3;
+    preview->Attr.X = overlap ? std::max(0, area.right - wanted) : corner.x;
     preview->Attr.Y = corner.y;
     if (GetApplication()->MakeWindow(preview) == nullptr) {
         return false;  // the application said so and deleted it
     }
     // The spectrum stays the active window: the dialog works on it.
     SendMessage(frame->ClientWnd->HWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(HWindow), 0);
+    if (overlap) {
+        SetWindowPos(preview->HWindow, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     pPreview = preview;
     HWND self = HWindow;
     previewRunner = std::make_unique<tarvik::PreviewRunner>([self](unsigned generation) {

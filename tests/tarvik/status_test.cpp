@@ -3,8 +3,11 @@
 // what OK and IFFT give and closes with its dialog, and the help test of the two View items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <random>
+#include <sstream>
 
 #include "tarvik/bmpcodec.h"
 #include "tarvik_process.h"
@@ -266,6 +269,48 @@ TEST_F(StatusTest, ViewLivePreviewClosesAndReopensTheFreehandPreview) {
     EXPECT_TRUE(HasPreview(parts[0]));
     EXPECT_FALSE(HasPreview(parts[1]));
     EXPECT_TRUE(HasPreview(parts[2]));
+}
+
+// The preview opens beside its spectrum; beside a spectrum that leaves little room at its right
+// it covers the spectrum's right part instead, on top, half the windows' area wide, while the
+// spectrum stays the active window.
+TEST_F(StatusTest, PreviewOpensBesideOrOverALargeSpectrum) {
+    struct Case {
+        int side;
+        bool over;
+    };
+    for (const Case c : {Case{32, false}, Case{1024, true}}) {
+        SCOPED_TRACE(c.side);
+        WriteGreyBmp(Path("p.bmp"), c.side, c.side, [](int x, int y) { return (x * y) & 0xFF; });
+        const ProgramRun run =
+            Run("menu \"Transform>FFT\"\nmenu \"Filter>Lowpass...\"\npreview\nwindows\npress 2\n",
+                "p.bmp");
+        std::vector<std::string> order;
+        std::map<std::string, std::array<int, 2>> edges;  // outer left and right
+        for (const std::string& l : LinesStarting(run, "window \"")) {
+            const std::string caption = l.substr(8, l.find('"', 8) - 8);
+            std::istringstream words(l.substr(l.find('"', 8) + 1));
+            int x = 0, y = 0, w = 0;
+            words >> x >> y >> w;
+            const std::string kind = caption.substr(0, caption.find(':'));
+            order.push_back(kind);
+            edges[kind] = {x, x + w};
+            if (kind == "Complex") {
+                EXPECT_NE(l.find(" active"), std::string::npos) << l;
+            }
+        }
+        ASSERT_TRUE(edges.count("Preview") && edges.count("Complex"));
+        const auto preview = std::find(order.begin(), order.end(), "Preview");
+        const auto spectrum = std::find(order.begin(), order.end(), "Complex");
+        if (c.over) {
+            // The frame's client area is 1016 wide, from x 4.
+            EXPECT_EQ(edges["Preview"][0], 4 + 1016 / 2);
+            EXPECT_LT(edges["Preview"][0], edges["Complex"][1]);
+            EXPECT_LT(preview, spectrum) << "the preview is above the spectrum";
+        } else {
+            EXPECT_EQ(edges["Preview"][0], edges["Complex"][1]);
+        }
+    }
 }
 
 // Both View items pass the help test: with the help mode armed they open help and change
