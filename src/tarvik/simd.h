@@ -6,11 +6,14 @@
 // processor has AVX2; otherwise the plain code runs.
 #pragma once
 
+#include <vector>
+
 #include "tarvik/miscfunc.h"
 
 namespace tarvik {
 
-enum class SimdLevel { Plain, Avx2 };
+// In rising order: a level has everything the levels below it have.
+enum class SimdLevel { Plain, Avx2, Avx512 };
 
 // The best level the processor offers.
 SimdLevel BestSimdLevel();
@@ -18,6 +21,8 @@ SimdLevel BestSimdLevel();
 SimdLevel ActiveSimdLevel();
 // For tests and benchmarks: a level the processor lacks falls back to Plain.
 void SetSimdLevel(SimdLevel level);
+// Every level this processor runs, Plain first.
+std::vector<SimdLevel> AvailableSimdLevels();
 
 namespace avx2 {
 
@@ -39,6 +44,20 @@ void LogAmplitudeRow(const prcomplex* in, float* out, int count);
 void Log10AtLeastOneRow(const double* x, double* y, int count);
 constexpr double kLogSafety = 0x1p-40;
 
+// The passes of spans c0, 2 c0, ... 2^(passes - 1) c0 (passes 1 to 4) of a transform of length
+// n over lines side by side, in one sweep from in to out (see fftlanes.cpp): element k of lane
+// t at in[k * inStride + t] and out[k * outStride + t]; lanes 4, 8 or 16.
+void LanesSweep(const prcomplex* in, long inStride, prcomplex* out, long outStride, int n, int c0,
+                int passes, int lanes, const double* twr, const double* twi);
+
 }  // namespace avx2
+
+namespace avx512 {
+
+// avx2::LanesSweep with 512-bit vectors.
+void LanesSweep(const prcomplex* in, long inStride, prcomplex* out, long outStride, int n, int c0,
+                int passes, int lanes, const double* twr, const double* twi);
+
+}  // namespace avx512
 
 }  // namespace tarvik

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tarvik/fft.h"
+#include "tarvik/fftlanes.h"
 #include "tarvik/simd.h"
 #include "tarvik/spectrum.h"
 
@@ -20,14 +21,6 @@ namespace tarvik {
 namespace {
 
 using Samples = std::vector<prcomplex>;
-
-std::vector<SimdLevel> Levels() {
-    std::vector<SimdLevel> levels = {SimdLevel::Plain};
-    if (BestSimdLevel() == SimdLevel::Avx2) {
-        levels.push_back(SimdLevel::Avx2);
-    }
-    return levels;
-}
 
 class LevelGuard {
   public:
@@ -67,7 +60,7 @@ bool SameBits(const Samples& a, const Samples& b) {
 
 TEST(FastFft, EveryBitOfEveryLengthEqualsThePlainKernel) {
     std::mt19937 random(15);
-    for (SimdLevel level : Levels()) {
+    for (SimdLevel level : AvailableSimdLevels()) {
         LevelGuard guard(level);
         for (int n = 2; n <= 8192; n *= 2) {
             for (int trial = 0; trial < (n <= 256 ? 8 : 2); ++trial) {
@@ -78,6 +71,51 @@ TEST(FastFft, EveryBitOfEveryLengthEqualsThePlainKernel) {
                 ASSERT_EQ(fast, plain) << "n = " << n;
                 EXPECT_TRUE(SameBits(plain == 1 ? x : y, fast == 1 ? fx : fy))
                     << "n = " << n << " level " << int(level);
+            }
+        }
+    }
+}
+
+// Lines side by side: each lane must come out as the plain kernel makes that line on its own,
+// for every length and every lane count (a tile of four fills half a 512-bit vector), read from
+// elements that lie the other way round in memory (as a picture's columns do) and written in
+// place, or read from one array and written to another.
+TEST(FastFft, LanesEqualThePlainKernelLineByLine) {
+    std::mt19937 random(16);
+    for (SimdLevel level : AvailableSimdLevels()) {
+        LevelGuard guard(level);
+        if (!LanesAvailable()) {
+            continue;
+        }
+        for (int n = 2; n <= 8192; n *= 2) {
+            for (int lanes : {kMinLanes, 2 * kMinLanes, kMaxLanes}) {
+                std::vector<Samples> expected(lanes);
+                const long stride = lanes + 3;
+                Samples memory(std::size_t(n) * stride), out(std::size_t(n) * lanes);
+                for (int t = 0; t < lanes; ++t) {
+                    const Samples line = RandomSamples(n, random);
+                    for (int k = 0; k < n; ++k) {
+                        memory[std::size_t(n - 1 - k) * stride + t] = line[k];
+                    }
+                    Samples x = line, y(n);
+                    expected[t] = fft(x.data(), y.data(), n) == 1 ? x : y;
+                }
+                const FftPlan* plan = FftPlan::For(n);
+                ASSERT_NE(plan, nullptr);
+                Samples scratch(LanesScratch(n, lanes));
+                const bool inPlace = lanes != 2 * kMinLanes;
+                const LaneView in{memory.data() + long(n - 1) * stride, -stride};
+                const LaneView to = inPlace ? in : LaneView{out.data(), lanes};
+                TransformLanes(*plan, in, to, lanes, scratch.data());
+                for (int t = 0; t < lanes; ++t) {
+                    Samples got(n);
+                    for (int k = 0; k < n; ++k) {
+                        got[k] = to.base[k * to.stride + t];
+                    }
+                    ASSERT_TRUE(SameBits(got, expected[t]))
+                        << "n = " << n << ", lanes " << lanes << ", lane " << t << ", level "
+                        << int(level);
+                }
             }
         }
     }
@@ -96,7 +134,7 @@ TEST(FastFft, RefusesWhatThePlainKernelRefuses) {
 // The vector path approximates log10 and hands every value it cannot vouch for to the library:
 // whatever the sample, the float must be the library's.
 TEST(FastLogAmplitude, EqualsThePlainAmplitudeForEverySample) {
-    if (BestSimdLevel() != SimdLevel::Avx2) {
+    if (BestSimdLevel() < SimdLevel::Avx2) {
         GTEST_SKIP() << "no AVX2";
     }
     std::mt19937 random(4);
@@ -141,7 +179,7 @@ TEST(FastLogAmplitude, EqualsThePlainAmplitudeForEverySample) {
 // (the library's log10 is within a few units in the last place of it): it is checked here with
 // sixteen times less room, over the whole range of amplitudes.
 TEST(FastLogAmplitude, ApproximationIsFarInsideItsMargin) {
-    if (BestSimdLevel() != SimdLevel::Avx2) {
+    if (BestSimdLevel() < SimdLevel::Avx2) {
         GTEST_SKIP() << "no AVX2";
     }
     std::mt19937_64 random(9);

@@ -105,6 +105,36 @@ TEST_P(SpectrumIdentity, ConversionToComplex) {
     }
 }
 
+// Runs with the given vector level and thread count (0: all), and puts both back.
+class Setting {
+  public:
+    Setting(SimdLevel level, int threads) {
+        SetSimdLevel(level);
+        SetThreadCount(threads);
+    }
+    ~Setting() {
+        SetSimdLevel(BestSimdLevel());
+        SetThreadCount(0);
+    }
+};
+
+// Every vector level the processor has, on one thread and on all: one thread gives the widest
+// tiles, all threads the narrowest.
+std::vector<std::pair<SimdLevel, int>> Settings() {
+    std::vector<std::pair<SimdLevel, int>> settings;
+    for (SimdLevel level : AvailableSimdLevels()) {
+        for (int threads : {1, 0}) {
+            settings.emplace_back(level, threads);
+        }
+    }
+    return settings;
+}
+
+std::string Describe(int w, SimdLevel level, int threads) {
+    return std::to_string(w) + ", level " + std::to_string(int(level)) + ", " +
+           std::to_string(threads) + " threads";
+}
+
 TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
     const int w = GetParam();
     std::mt19937 random(unsigned(w) + 1);
@@ -116,13 +146,22 @@ TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
     // The forward transform of a picture, then the transform of its conjugated spectrum
     // (below the largest side, for time).
     for (int round = 0; round < (w < kLargestSide ? 2 : 1); ++round) {
-        Samples fast = input, plain = input, a(w), b(w);
-        Recorder rf, rp;
-        EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rf), TransformResult::Done);
+        Samples plain = input, a(w), b(w);
+        Recorder rp;
         EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(), rp),
                   TransformResult::Done);
-        ASSERT_TRUE(SameBits(fast, plain)) << w << " round " << round;
-        ExpectSameProgress(rf, rp, std::to_string(w));
+        Samples fast;
+        for (auto [level, threads] : Settings()) {
+            const std::string what =
+                Describe(w, level, threads) + ", round " + std::to_string(round);
+            Setting setting(level, threads);
+            fast = input;
+            Recorder rf;
+            EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rf),
+                      TransformResult::Done);
+            ASSERT_TRUE(SameBits(fast, plain)) << what;
+            ExpectSameProgress(rf, rp, what);
+        }
         Recorder rc, rcp;
         Samples conjugate = plain;
         EXPECT_TRUE(ConjugateRows(fast.data(), w, w, rc));
@@ -319,9 +358,12 @@ TEST(SpectrumIdentity8192, SampledRowsAndColumnsOfTheTransform) {
 }
 
 // Cancel at a step in the middle of a pass leaves exactly what the plain loop leaves, with one
-// thread and with several, in the transform's row and column passes and in a filter.
-TEST(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
-    constexpr int w = 512;
+// thread and with several, at every vector level, in the transform's row and column passes
+// (tiles of rows or columns cut short among them) and in a filter.
+class SpectrumCancel : public ::testing::TestWithParam<int> {};
+
+TEST_P(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
+    const int w = GetParam();
     std::mt19937 random(6);
     const Bytes pixels = RandomPixels(w, random);
     Samples input(std::size_t(w) * w);
@@ -330,29 +372,37 @@ TEST(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
                             ignored);
     const Samples spectrum = Spectrum(pixels, w);
     const Bytes marks(std::size_t(w) * w);
-    for (int threads : {1, 4, 0}) {
-        SetThreadCount(threads);
-        for (long cancelAt : {0L, 1L, 37L, long(w) + 211, 2L * w - 1}) {
-            const std::string what =
-                std::to_string(threads) + " threads, step " + std::to_string(cancelAt);
-            Samples fast = input, plain = input, a(w), b(w);
-            Recorder rf(cancelAt), rp(cancelAt);
-            EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rf),
-                      TransformResult::Cancelled);
-            EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(), rp),
-                      TransformResult::Cancelled);
-            EXPECT_TRUE(SameBits(fast, plain)) << what;
-            ExpectSameProgress(rf, rp, what);
-            if (cancelAt < w) {
-                ExpectSameFilterRun(
-                    Filter(FilterRows, kLowpass, 100, 0, spectrum, w, marks, cancelAt),
-                    Filter(reference::FilterRows, kLowpass, 100, 0, spectrum, w, marks, cancelAt),
-                    what);
+    for (long cancelAt : {0L, 1L, 37L, long(w) + 211, 2L * w - 1}) {
+        Samples plain = input, a(w), b(w);
+        Recorder rp(cancelAt);
+        EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(), rp),
+                  TransformResult::Cancelled);
+        for (SimdLevel level : AvailableSimdLevels()) {
+            for (int threads : {1, 4, 0}) {
+                Setting setting(level, threads);
+                const std::string what =
+                    Describe(w, level, threads) + ", step " + std::to_string(cancelAt);
+                Samples fast = input;
+                Recorder rf(cancelAt);
+                EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rf),
+                          TransformResult::Cancelled);
+                EXPECT_TRUE(SameBits(fast, plain)) << what;
+                ExpectSameProgress(rf, rp, what);
+                if (cancelAt < w && level == BestSimdLevel()) {
+                    ExpectSameFilterRun(
+                        Filter(FilterRows, kLowpass, 100, 0, spectrum, w, marks, cancelAt),
+                        Filter(reference::FilterRows, kLowpass, 100, 0, spectrum, w, marks,
+                               cancelAt),
+                        what);
+                }
             }
         }
     }
-    SetThreadCount(0);
 }
+
+// 512: tiles of four lines on one thread; 2048: wider tiles on one thread, four lines a tile on
+// several.
+INSTANTIATE_TEST_SUITE_P(Sides, SpectrumCancel, ::testing::Values(512, 2048), SideName);
 
 }  // namespace
 }  // namespace tarvik
