@@ -13,14 +13,9 @@
 
 #include "tarvik/fastfft.h"
 #include "tarvik/miscfunc.h"
+#include "tarvik/simd.h"
 
 namespace tarvik {
-
-// Element k of lane t is at base[k * stride + t].
-struct LaneView {
-    prcomplex* base;
-    long stride;
-};
 
 // The lane counts TransformLanes takes: kMinLanes, twice that or kMaxLanes.
 constexpr int kMinLanes = 4;
@@ -33,7 +28,10 @@ bool LanesAvailable();
 std::size_t LanesScratch(int n, int lanes);
 
 // Transforms the `lanes` lines of in (each of plan.Length() elements) exactly as fft does each
-// line on its own, and writes the results to out, which may be in. Needs LanesAvailable().
-void TransformLanes(const FftPlan& plan, LaneView in, LaneView out, int lanes, prcomplex* scratch);
+// line on its own, and writes the results to out, which may be in; with scale each result is
+// multiplied by the length n, float(double(z) * n), as the row pass of the two-dimensional
+// transform does. Needs LanesAvailable().
+void TransformLanes(const FftPlan& plan, LaneView in, LaneView out, int lanes, prcomplex* scratch,
+                    bool scale = false);
 
 }  // namespace tarvik

@@ -133,24 +133,11 @@ void TransformColumns(const FftPlan& plan, prcomplex* samples, long x0, long x1,
     }
 }
 
-// `lanes` rows from `rows` on, side by side through the lanes kernel: turned into a tile whose
-// element k holds sample k of every row, transformed, turned back and multiplied by w.
+// `lanes` rows from `rows` on, side by side through the lanes kernel, multiplied by w.
 void TransformRowTile(const FftPlan& plan, prcomplex* rows, int lanes, prcomplex* scratch) {
     const long n = plan.Length();
-    prcomplex* tile = scratch;
-    for (long k = 0; k < n; ++k) {
-        for (int t = 0; t < lanes; ++t) {
-            tile[k * lanes + t] = rows[t * n + k];
-        }
-    }
-    TransformLanes(plan, {tile, lanes}, {tile, lanes}, lanes, scratch + n * lanes);
-    const double factor = double(n);
-    for (int t = 0; t < lanes; ++t) {
-        for (long k = 0; k < n; ++k) {
-            const prcomplex z = tile[k * lanes + t];
-            rows[t * n + k] = {float(double(z.real) * factor), float(double(z.imag) * factor)};
-        }
-    }
+    const LaneView tile{rows, 1, n};
+    TransformLanes(plan, tile, tile, lanes, scratch, true);
 }
 
 // `lanes` columns from x0 on, in the accessors' order, through the lanes kernel: their stored
@@ -183,8 +170,8 @@ TransformShape ShapeFor(int n, long window, int threads) {
         shape.grain = lanes;
         shape.threads = int(std::max(1L, std::min(long(threads), window / lanes)));
         // A tile cut short by Cancel goes through the gathering loop in the same scratch.
-        shape.scratch = std::max(std::size_t(n) * lanes + LanesScratch(n, lanes),
-                                 2 * std::size_t(lanes) * (n + kTilePadding));
+        shape.scratch =
+            std::max(LanesScratch(n, lanes), 2 * std::size_t(lanes) * (n + kTilePadding));
         return shape;
     }
     const long columns =

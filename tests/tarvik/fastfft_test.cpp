@@ -77,11 +77,14 @@ TEST(FastFft, EveryBitOfEveryLengthEqualsThePlainKernel) {
 }
 
 // Lines side by side: each lane must come out as the plain kernel makes that line on its own,
-// for every length and every lane count (a tile of four fills half a 512-bit vector), read from
-// elements that lie the other way round in memory (as a picture's columns do) and written in
-// place, or read from one array and written to another.
+// for every length and every lane count (a tile of four fills half a 512-bit vector), from the
+// layouts the transform meets: lanes next to each other with the elements the other way round
+// in memory (a picture's columns), transformed in place; the same written to another array;
+// and whole lines one after another (a picture's rows), in place and multiplied by n as the row
+// pass multiplies them.
 TEST(FastFft, LanesEqualThePlainKernelLineByLine) {
     std::mt19937 random(16);
+    enum Layout { kColumns, kColumnsToOther, kRows };
     for (SimdLevel level : AvailableSimdLevels()) {
         LevelGuard guard(level);
         if (!LanesAvailable()) {
@@ -89,32 +92,41 @@ TEST(FastFft, LanesEqualThePlainKernelLineByLine) {
         }
         for (int n = 2; n <= 8192; n *= 2) {
             for (int lanes : {kMinLanes, 2 * kMinLanes, kMaxLanes}) {
-                std::vector<Samples> expected(lanes);
-                const long stride = lanes + 3;
-                Samples memory(std::size_t(n) * stride), out(std::size_t(n) * lanes);
-                for (int t = 0; t < lanes; ++t) {
-                    const Samples line = RandomSamples(n, random);
-                    for (int k = 0; k < n; ++k) {
-                        memory[std::size_t(n - 1 - k) * stride + t] = line[k];
+                for (Layout layout : {kColumns, kColumnsToOther, kRows}) {
+                    const long gap = lanes + 3;
+                    Samples memory(std::size_t(n) * gap), other(std::size_t(n) * lanes);
+                    const LaneView in = layout == kRows
+                                            ? LaneView{memory.data(), 1, n}
+                                            : LaneView{memory.data() + long(n - 1) * gap, -gap};
+                    const LaneView out =
+                        layout == kColumnsToOther ? LaneView{other.data(), lanes} : in;
+                    std::vector<Samples> expected(lanes);
+                    for (int t = 0; t < lanes; ++t) {
+                        const Samples line = RandomSamples(n, random);
+                        for (int k = 0; k < n; ++k) {
+                            in.base[k * in.stride + t * in.laneStride] = line[k];
+                        }
+                        Samples x = line, y(n);
+                        expected[t] = fft(x.data(), y.data(), n) == 1 ? x : y;
+                        if (layout == kRows) {
+                            for (prcomplex& z : expected[t]) {
+                                z = {float(double(z.real) * n), float(double(z.imag) * n)};
+                            }
+                        }
                     }
-                    Samples x = line, y(n);
-                    expected[t] = fft(x.data(), y.data(), n) == 1 ? x : y;
-                }
-                const FftPlan* plan = FftPlan::For(n);
-                ASSERT_NE(plan, nullptr);
-                Samples scratch(LanesScratch(n, lanes));
-                const bool inPlace = lanes != 2 * kMinLanes;
-                const LaneView in{memory.data() + long(n - 1) * stride, -stride};
-                const LaneView to = inPlace ? in : LaneView{out.data(), lanes};
-                TransformLanes(*plan, in, to, lanes, scratch.data());
-                for (int t = 0; t < lanes; ++t) {
-                    Samples got(n);
-                    for (int k = 0; k < n; ++k) {
-                        got[k] = to.base[k * to.stride + t];
+                    const FftPlan* plan = FftPlan::For(n);
+                    ASSERT_NE(plan, nullptr);
+                    Samples scratch(LanesScratch(n, lanes));
+                    TransformLanes(*plan, in, out, lanes, scratch.data(), layout == kRows);
+                    for (int t = 0; t < lanes; ++t) {
+                        Samples got(n);
+                        for (int k = 0; k < n; ++k) {
+                            got[k] = out.base[k * out.stride + t * out.laneStride];
+                        }
+                        ASSERT_TRUE(SameBits(got, expected[t]))
+                            << "n = " << n << ", lanes " << lanes << ", layout " << layout
+                            << ", lane " << t << ", level " << int(level);
                     }
-                    ASSERT_TRUE(SameBits(got, expected[t]))
-                        << "n = " << n << ", lanes " << lanes << ", lane " << t << ", level "
-                        << int(level);
                 }
             }
         }

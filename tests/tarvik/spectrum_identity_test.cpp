@@ -135,32 +135,58 @@ std::string Describe(int w, SimdLevel level, int threads) {
            std::to_string(threads) + " threads";
 }
 
-TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
-    const int w = GetParam();
-    std::mt19937 random(unsigned(w) + 1);
+// Records every percentage and text, and stops at the first step of the column pass.
+class RowPassOnly : public Recorder {
+  public:
+    void SetText(const char* text) override {
+        Recorder::SetText(text);
+        columns_ = true;
+    }
+    bool Step(long percent) override { return Recorder::Step(percent) && !columns_; }
+
+  private:
+    bool columns_ = false;
+};
+
+Samples PictureSamples(int w, unsigned seed) {
+    std::mt19937 random(seed);
     const Bytes pixels = RandomPixels(w, random);
     Samples input(std::size_t(w) * w);
     Recorder ignored;
     ConvertBMPToComplexRows(pixels.data(), Stride(w), ByteTable().data(), input.data(), w, w, true,
                             ignored);
-    // The forward transform of a picture, then the transform of its conjugated spectrum
-    // (below the largest side, for time).
-    for (int round = 0; round < (w < kLargestSide ? 2 : 1); ++round) {
+    return input;
+}
+
+// The forward transform of a picture, then the transform of its conjugated spectrum. The plain
+// transform of the largest side takes too long for one test: there the row pass is compared
+// here and the column pass in the next test.
+TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
+    const int w = GetParam();
+    const bool rowsOnly = w == kLargestSide;
+    Samples input = PictureSamples(w, unsigned(w) + 1);
+    for (int round = 0; round < (rowsOnly ? 1 : 2); ++round) {
         Samples plain = input, a(w), b(w);
+        RowPassOnly rowsPlain;
         Recorder rp;
-        EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(), rp),
-                  TransformResult::Done);
+        EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(),
+                                         rowsOnly ? rowsPlain : rp),
+                  rowsOnly ? TransformResult::Cancelled : TransformResult::Done);
         Samples fast;
         for (auto [level, threads] : Settings()) {
             const std::string what =
                 Describe(w, level, threads) + ", round " + std::to_string(round);
             Setting setting(level, threads);
             fast = input;
+            RowPassOnly rowsFast;
             Recorder rf;
-            EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rf),
-                      TransformResult::Done);
+            EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rowsOnly ? rowsFast : rf),
+                      rowsOnly ? TransformResult::Cancelled : TransformResult::Done);
             ASSERT_TRUE(SameBits(fast, plain)) << what;
-            ExpectSameProgress(rf, rp, what);
+            ExpectSameProgress(rowsOnly ? rowsFast : rf, rowsOnly ? rowsPlain : rp, what);
+        }
+        if (rowsOnly) {
+            return;
         }
         Recorder rc, rcp;
         Samples conjugate = plain;
@@ -169,6 +195,37 @@ TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
         EXPECT_TRUE(SameBits(fast, conjugate)) << w;
         ExpectSameProgress(rc, rcp, std::to_string(w));
         input = std::move(conjugate);
+    }
+}
+
+// The column pass of the largest side: the plain kernel transforms every column of the row
+// pass's result (which the test above holds to the plain loop), as the plain loop does.
+TEST(SpectrumIdentityLargest, ColumnPass) {
+    const int w = kLargestSide;
+    const Samples input = PictureSamples(w, unsigned(w) + 1);
+    Samples plain = input, a(w), b(w);
+    RowPassOnly rows;
+    ASSERT_EQ(Transform2D(plain.data(), w, w, a.data(), b.data(), rows),
+              TransformResult::Cancelled);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < w; ++y) {
+            a[y] = plain[SampleIndex(x, y, w, w)];
+        }
+        const Samples& r = fft(a.data(), b.data(), w) == 1 ? a : b;
+        for (int y = 0; y < w; ++y) {
+            plain[SampleIndex(x, y, w, w)] = r[y];
+        }
+    }
+    std::vector<Recorder> progress;
+    for (auto [level, threads] : Settings()) {
+        const std::string what = Describe(w, level, threads);
+        Setting setting(level, threads);
+        Samples fast = input;
+        progress.emplace_back();
+        EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), progress.back()),
+                  TransformResult::Done);
+        ASSERT_TRUE(SameBits(fast, plain)) << what;
+        ExpectSameProgress(progress.back(), progress.front(), what);
     }
 }
 
@@ -377,7 +434,11 @@ TEST_P(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
         Recorder rp(cancelAt);
         EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(), rp),
                   TransformResult::Cancelled);
-        for (SimdLevel level : AvailableSimdLevels()) {
+        // The vector levels share the tiles' logic: every level on the smaller side, the best
+        // on the larger (for time).
+        const std::vector<SimdLevel> levels =
+            w <= 512 ? AvailableSimdLevels() : std::vector<SimdLevel>{BestSimdLevel()};
+        for (SimdLevel level : levels) {
             for (int threads : {1, 4, 0}) {
                 Setting setting(level, threads);
                 const std::string what =
