@@ -1,6 +1,8 @@
 // The vector sweeps over lines side by side (see fftlanes.h). Each function carries its own
 // target attribute, so nothing compiled here reaches a processor without the instructions it
-// uses, and fused multiply-add stays off.
+// uses. Fused multiply-add must stay off: the AVX2 functions switch it off; the AVX-512 ones
+// cannot (clang takes AVX-512 to include it), and rely on the build's -ffp-contract=off, which
+// keeps every product and sum an operation of its own (said again below for clang).
 //
 // Every vector holds the same element of several lines, so one twiddle serves the whole vector.
 // Between the first sweep and the last a vector holds the real parts of its samples before the
@@ -11,13 +13,19 @@
 //
 // GCC 12's 512-bit intrinsics start some results from a deliberately undefined vector, which its
 // flow analysis takes for an uninitialised variable once they are inlined here.
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 #include "tarvik/simd.h"
 
 #define TARVIK_AVX2 __attribute__((target("avx2,no-fma")))
-#define TARVIK_AVX512 __attribute__((target("avx2,avx512f,avx512dq,avx512vl,no-fma")))
+#define TARVIK_AVX512 __attribute__((target("avx2,avx512f,avx512dq,avx512vl")))
+
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
 
 namespace tarvik {
 
