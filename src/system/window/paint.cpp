@@ -379,7 +379,8 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
     sys::Region pending = w->update;
     pending.intersect(area);
     w->update.subtract(area);
-    pending.offset(dx, dy);
+    // What moves out of the scrolled area is no longer shown there: it is no longer pending.
+    pending.offset(dx, dy).intersect(area);
     w->update.unite(pending);
     if (scroll == nullptr) {
         for (Window* ch : w->children) {
