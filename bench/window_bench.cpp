@@ -34,6 +34,8 @@
 #include "tarvik/tarvik.h"
 #include "tarvik/tarvikdb.h"
 
+#include "bench_program.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -42,84 +44,9 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-BITMAPINFO GreyInfo(LONG side) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 8;
-    info.bmiHeader.biSizeImage = bmp::RowStride(side) * DWORD(side);
-    for (int i = 0; i < 256; ++i) {
-        info.bmiColors[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-    }
-    return info;
-}
-
-std::vector<BYTE> GreyRows(const BITMAPINFO& info) {
-    std::vector<BYTE> rows(info.bmiHeader.biSizeImage);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i] = BYTE((i * 37) ^ (i >> 11));
-    }
-    return rows;
-}
-
-// The program as it starts, on a fresh 1024 x 768 headless screen.
-class Program {
-  public:
-    Program() {
-        sys::CreateScreen(1024, 768);
-        sys::SetBackend(sys::CreateHeadlessBackend());
-        tarvik::RegisterResources();
-        char commandLine[] = "";
-        app_ = std::make_unique<TTarvikApp>("Tarvik", tarvik::ProgramInstance(), nullptr,
-                                            commandLine, SW_SHOWNORMAL);
-        app_->InitInstance();
-        frame_ = dynamic_cast<TMainWindow*>(app_->MainWindow);
-        sys::RunUntilIdle();
-    }
-    ~Program() {
-        for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h;
-             h = GetWindow(GetDesktopWindow(), GW_CHILD)) {
-            DestroyWindow(h);
-        }
-        app_.reset();
-        // The main window's end posted WM_QUIT; the next program must not see it.
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
-    TMainWindow* frame() const { return frame_; }
-
-    // A picture window on a new side x side picture, painted.
-    TPictureWindow* NewPicture(LONG side) {
-        const BITMAPINFO info = GreyInfo(side);
-        const std::vector<BYTE> rows = GreyRows(info);
-        HGLOBAL bits = GlobalAlloc(GMEM_MOVEABLE, info.bmiHeader.biSizeImage + 7);
-        std::memcpy(GlobalLock(bits), rows.data(), rows.size());
-        GlobalUnlock(bits);
-        auto* window = dynamic_cast<TPictureWindow*>(
-            frame_->CreateChild("bench.bmp", new BITMAPINFO(info), bits));
-        sys::RunUntilIdle();
-        return window;
-    }
-    // Closes the active child (and whatever it left to paint).
-    void CloseActive() {
-        HWND child = ActiveChild();
-        if (child != nullptr) {
-            SendMessage(child, WM_CLOSE, 0, 0);
-        }
-        sys::RunUntilIdle();
-    }
-    HWND ActiveChild() const {
-        return reinterpret_cast<HWND>(
-            SendMessage(frame_->ClientWnd->HWindow, WM_MDIGETACTIVE, 0, 0));
-    }
-
-  private:
-    std::unique_ptr<TTarvikApp> app_;
-    TMainWindow* frame_ = nullptr;
-};
+using bench_program::GreyInfo;
+using bench_program::GreyRows;
+using bench_program::Program;
 
 class NoProgress : public tarvik::Progress {
   public:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "system/window/metrics.h"
 #include "tarvik/guards.h"
 #include "tarvik/inverse.h"
 #include "tarvik/mainwin.h"
@@ -217,12 +218,22 @@ std::string TComplexWindow::RadiiReadout() {
     if (nRadius2 >= 0) {
         text += "; " + tarvik::RadiusReadout(nRadius2, w);
     }
-    tarvik::BlockLock samples(hComplex);
-    if (samples.ok()) {
+    // The samples do not change, so their energy is summed by radius once.
+    if (!energyByRadius) {
+        tarvik::BlockLock samples(hComplex);
+        if (samples.ok()) {
+            try {
+                energyByRadius = std::make_unique<tarvik::EnergyByRadius>(
+                    samples.as<const prcomplex>(), w, h, bCentered != 0);
+            } catch (const std::bad_alloc&) {
+                // The share is left out; the radii are still shown.
+            }
+        }
+    }
+    if (energyByRadius) {
         char share[64];
         std::snprintf(share, sizeof share, "; energy in red %.2f%%",
-                      100.0 * tarvik::EnergyShare(samples.as<const prcomplex>(), w, h, nFilterType,
-                                                  nRadius1, nRadius2));
+                      100.0 * energyByRadius->Share(nFilterType, nRadius1, nRadius2));
         text += share;
     }
     return text;
@@ -707,12 +718,10 @@ bool TComplexWindow::OpenPreview() {
     // The spectrum stays the active window: the dialog works on it.
     SendMessage(frame->ClientWnd->HWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(HWindow), 0);
     pPreview = preview;
-    if (!previewRunner) {
-        HWND self = HWindow;
-        previewRunner = std::make_unique<tarvik::PreviewRunner>([self](unsigned generation) {
-            PostMessageFromThread(self, PM_PREVIEWREADY, generation, 0);
-        });
-    }
+    HWND self = HWindow;
+    previewRunner = std::make_unique<tarvik::PreviewRunner>([self](unsigned generation) {
+        PostMessageFromThread(self, PM_PREVIEWREADY, generation, 0);
+    });
     ExpectThreadPosts(1);
     return true;
 }
@@ -763,27 +772,29 @@ void TComplexWindow::UpdateFreehandPreview() {
     StartPreview(std::move(job));
 }
 
-// Completes job with a copy of the spectrum and starts it (after a box when there is no room
-// for the copy).
+// Completes job with the spectrum and starts it. The spectrum is copied once for the preview
+// (its samples do not change while the preview is open), after a box when there is no room.
 void TComplexWindow::StartPreview(tarvik::PreviewJob job) {
     job.w = Side();
     job.h = int(bmpInfo->bmiHeader.biHeight);
     job.centred = bShiftCenter != 0;  // what the filtered window and its IFFT will use
     job.inverseResult = tarvik::nInverseResult;
-    {
+    if (!previewSpectrum) {
         tarvik::BlockLock samples(hComplex);
         if (!samples.ok()) {
             return;
         }
         const auto* first = samples.as<const prcomplex>();
         try {
-            job.samples.assign(first, first + std::size_t(job.w) * std::size_t(job.h));
+            previewSpectrum = std::make_shared<const std::vector<prcomplex>>(
+                first, first + std::size_t(job.w) * std::size_t(job.h));
         } catch (const std::bad_alloc&) {
             MessageBox(HWindow, "Preview: Not enough memory to copy the spectrum", kErrorCaption,
                        MB_ICONEXCLAMATION);
             return;
         }
     }
+    job.spectrum = previewSpectrum;
     previewRunner->Start(std::move(job));
 }
 
@@ -809,9 +820,9 @@ void TComplexWindow::SettlePreview() {
 }
 
 void TComplexWindow::ClosePreview() {
-    if (previewRunner) {
-        previewRunner->Stop();
-    }
+    // The worker ends with its preview; a result it posted meanwhile finds no runner.
+    previewRunner.reset();
+    previewSpectrum.reset();
     if (pPreview != nullptr) {
         TPreviewWindow* preview = pPreview;
         pPreview = nullptr;
@@ -841,5 +852,36 @@ void TPreviewWindow::ShowPixels(const std::vector<BYTE>& pixels) {
     }
     std::memcpy(block.as<BYTE>(), pixels.data(),
                 std::min<std::size_t>(pixels.size(), bmpInfo->bmiHeader.biSizeImage));
-    InvalidateRect(HWindow, nullptr, FALSE);
+    // The first result replaces the whole waiting line, which may lie outside the picture.
+    InvalidateRect(HWindow, nullptr, nResults > 0 ? FALSE : TRUE);
+    ++nResults;
+}
+
+void TPreviewWindow::Paint(HDC dc, PAINTSTRUCT& ps) {
+    if (nResults > 0) {
+        TGenericPicWindow::Paint(dc, ps);
+        return;
+    }
+    if (IsIconic(HWindow)) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(HWindow, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    // The line goes in the middle of what the frame's window area shows of the client: a large
+    // preview reaches beyond it.
+    RECT shown = client;
+    if (Parent != nullptr && Parent->GetClient() != nullptr) {
+        RECT area{};
+        GetClientRect(Parent->GetClient()->HWindow, &area);
+        POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
+        MapWindowPoints(Parent->GetClient()->HWindow, HWindow, corners, 2);
+        const RECT inArea{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        if (!IntersectRect(&shown, &client, &inArea)) {
+            shown = client;
+        }
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    DrawText(dc, kPreviewWaitText, -1, &shown, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }

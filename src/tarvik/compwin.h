@@ -14,6 +14,9 @@
 #include "tarvik/preview.h"
 
 class TPreviewWindow;
+namespace tarvik {
+class EnergyByRadius;
+}
 
 // The message a preview worker posts to its spectrum window when a preview is ready; wParam is
 // its generation.
@@ -150,6 +153,8 @@ class TComplexWindow : public TGenericPicWindow {
     int SearchPeriodicNoise(tarvik::NoisePeaks* peaks);
     std::vector<BYTE> overlay;  // what ZoomOverlay hands out: the marks and the filter area
     std::unique_ptr<tarvik::PreviewRunner> previewRunner;
+    std::shared_ptr<const std::vector<prcomplex>> previewSpectrum;  // the samples, copied once
+    std::unique_ptr<tarvik::EnergyByRadius> energyByRadius;  // made by the first radius readout
     bool OpenPreview();
     void ShowPreviewResult(unsigned generation);
     void ForgetRepaintedMarks(const RECT& painted);
@@ -185,5 +190,15 @@ class TPreviewWindow : public TGenericPicWindow {
     LPCSTR GetClassName() override { return "Tarvik:PreviewWindow"; }
     // Copies pixel rows of the picture's layout into the picture and repaints.
     void ShowPixels(const std::vector<BYTE>& pixels);
+    // Until the first result has come, the window shows kPreviewWaitText on the window colour;
+    // afterwards the last result stays until the next one replaces it.
+    void Paint(HDC dc, PAINTSTRUCT& ps) override;
+    // How many results the window has shown.
+    unsigned Results() const { return nResults; }
     TComplexWindow* pSource;
+
+  private:
+    unsigned nResults = 0;
 };
+
+constexpr char kPreviewWaitText[] = "Computing preview..";

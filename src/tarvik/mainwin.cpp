@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "system/core/keys.h"
 #include "system/driver/driver.h"
@@ -475,9 +476,31 @@ void TMainWindow::CMViewLivePreview(TMessage&) {
     if (CheckForHelp(CM_VIEWLIVEPREVIEW)) {
         return;
     }
-    bLivePreview = bLivePreview ? 0 : 1;
+    SetLivePreview(!bLivePreview);
+}
+
+void TMainWindow::SetLivePreview(bool on) {
+    bLivePreview = on ? 1 : 0;
     CheckMenuItem(GetMenu(HWindow), CM_VIEWLIVEPREVIEW,
                   MF_BYCOMMAND | (bLivePreview ? MF_CHECKED : MF_UNCHECKED));
+    if (on) {
+        if (TComplexWindow* spectrum = ActiveComplex()) {
+            spectrum->UpdateFreehandPreview();  // the marks painted so far, if any
+        }
+        return;
+    }
+    std::vector<TComplexWindow*> spectra;
+    if (ClientWnd != nullptr) {
+        for (HWND h = GetWindow(ClientWnd->HWindow, GW_CHILD); h != nullptr;
+             h = GetWindow(h, GW_HWNDNEXT)) {
+            if (auto* spectrum = dynamic_cast<TComplexWindow*>(TWindowsObject::FromHandle(h))) {
+                spectra.push_back(spectrum);
+            }
+        }
+    }
+    for (TComplexWindow* spectrum : spectra) {
+        spectrum->ClosePreview();
+    }
 }
 
 void TMainWindow::SetStatusText(const std::string& text) {

@@ -91,6 +91,9 @@ class TMainWindow : public TMDIFrame {
     // Waits for the live preview of the active spectrum window and shows it (the driver's
     // `preview`).
     void SettlePreviews();
+    // View Live preview on or off: the item's check mark follows; off closes every preview,
+    // on shows the active spectrum's marks painted so far.
+    void SetLivePreview(bool on);
 
     // File Open's work: reads the BMP file at path into a new picture window. 1 when the
     // picture went to a window, 0 after a box.

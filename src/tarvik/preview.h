@@ -4,8 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -14,11 +17,12 @@
 
 namespace tarvik {
 
-// One preview to compute: a copy of the spectrum, the filter (kind 400..406 with its radii;
-// for the freehand kind the marked samples, w x h bytes top-down, nonzero where marked) and
+// One preview to compute: the spectrum (w x h samples in the layout of spectrum.h, shared by
+// every job of one preview and never written), the filter (kind 400..406 with its radii; for
+// the freehand kind the marked samples, w x h bytes top-down, nonzero where marked) and
 // whether the inverse path un-centres (the option "Shift to center" as a new window gets it).
 struct PreviewJob {
-    std::vector<prcomplex> samples;
+    std::shared_ptr<const std::vector<prcomplex>> spectrum;
     int w = 0;
     int h = 0;
     bool centred = true;
@@ -34,14 +38,19 @@ struct PreviewJob {
 // holds this.
 std::mutex& TransformMutex();
 
-// Filters the job's samples and transforms them back, exactly as OK, the filter and IFFT do,
-// into pixel rows of PixelStride(w) bytes, bottom-up. Stops (false) as soon as cancel is set;
-// false too when the transform cannot run (no twiddle table).
-bool ComputePreview(PreviewJob& job, const std::atomic<bool>& cancel, std::vector<BYTE>* pixels);
+// Filters a copy of the job's spectrum in work (resized to w x h) and transforms it back,
+// exactly as OK, the filter and IFFT do, into pixel rows of PixelStride(w) bytes, bottom-up.
+// The filter and the conjugation of the inverse path are one pass over the rows. Every loop
+// runs over the threads of parallel.h. Stops (false) as soon as cancel is set; false too when
+// the transform cannot run (no twiddle table) or memory runs out.
+bool ComputePreview(const PreviewJob& job, std::vector<prcomplex>* work,
+                    const std::atomic<bool>& cancel, std::vector<BYTE>* pixels);
 
-// Runs one job at a time on a worker thread. Start cancels and joins the job before it, so a
-// newer change always wins; done(generation) is called on the worker when a job has finished
-// uncancelled, and the result waits in Take until the next Start.
+// Runs jobs on one worker thread that lives as long as the runner (so the threads its loops
+// use are made once). Start hands a job over and returns at once: the job being computed is
+// cancelled, a job still waiting is dropped, so the newest change always wins and the caller
+// never waits. done(generation) is called on the worker when a job has finished uncancelled
+// and no newer one has been started; the result waits in Take until the next such job.
 class PreviewRunner {
   public:
     explicit PreviewRunner(std::function<void(unsigned generation)> done);
@@ -49,24 +58,33 @@ class PreviewRunner {
     PreviewRunner(const PreviewRunner&) = delete;
     PreviewRunner& operator=(const PreviewRunner&) = delete;
 
-    // Starts job; returns its generation.
+    // Starts job; returns its generation (1, 2, ...).
     unsigned Start(PreviewJob job);
-    // Cancels the running job and waits for the worker to end.
+    // Cancels the running job, drops a waiting one and waits until the worker is idle.
     void Stop();
-    // Waits for the running job to end without cancelling it.
+    // Waits until the newest job has been computed (or has failed), without cancelling it.
     void Finish();
     // The pixels of the last finished job if it is generation (or any, with 0), moved out;
     // false when there are none.
     bool Take(unsigned generation, std::vector<BYTE>* pixels);
 
   private:
+    void Work();
+
     std::function<void(unsigned)> done_;
-    std::thread worker_;
-    std::atomic<bool> cancel_{false};
     std::mutex mutex_;
+    std::condition_variable wake_;  // a job is waiting, or the runner ends
+    std::condition_variable idle_;  // the worker has nothing more to do
+    std::optional<PreviewJob> pending_;
+    unsigned pendingGeneration_ = 0;
+    bool busy_ = false;
+    bool quit_ = false;
+    std::atomic<bool> cancel_{false};
     unsigned generation_ = 0;
     unsigned finished_ = 0;
     std::vector<BYTE> result_;
+    std::vector<prcomplex> work_;  // the worker's own samples, kept between jobs
+    std::thread worker_;
 };
 
 }  // namespace tarvik

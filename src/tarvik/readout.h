@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "system/core/wintypes.h"
 #include "tarvik/miscfunc.h"
@@ -33,10 +34,27 @@ std::string SpectrumReadout(const Frequency& f, int grey, const prcomplex& z);
 // 0.234 cycles/pixel" ("r 0: zero frequency" at 0).
 std::string RadiusReadout(int r, int w);
 
-// The share of the spectrum's energy (sum of |F|^2 without the zero frequency at (w/2, h/2))
-// that lies in the filter area of kind with radii r1, r2, by the filter's own distance rule
-// (the Butterworth kinds as their ideal shapes: 404 as 400, 405 as 401). 0 when there is no
-// energy outside the zero frequency.
-double EnergyShare(const prcomplex* samples, int w, int h, int kind, int r1, int r2);
+// The share of the spectrum's energy (sum of |F|^2 without the zero frequency, at (w/2, h/2)
+// when centred, else at (0, 0)) that lies in the filter area of kind with radii r1, r2, by the
+// filter's own distance rule (the Butterworth kinds as their ideal shapes: 404 as 400, 405 as
+// 401). 0 when there is no energy outside the zero frequency. One sum over every sample.
+double EnergyShare(const prcomplex* samples, int w, int h, int kind, int r1, int r2, bool centred);
+
+// The same share for any radii at once: the spectrum's energy is summed once by its distance
+// from the centre point, to whole radii, so that a new radius costs a few additions. The sums
+// run over the threads of parallel.h.
+class EnergyByRadius {
+  public:
+    EnergyByRadius(const prcomplex* samples, int w, int h, bool centred);
+    double Share(int kind, int r1, int r2) const;
+
+  private:
+    // The energy at distances below r, and at most r, for whole r >= 0.
+    double Below(int r) const;
+    double AtMost(int r) const;
+    std::vector<double> below_;  // below_[r], r = 0 .. the largest distance + 1
+    std::vector<double> exact_;  // the energy at distance exactly r
+    double total_ = 0;
+};
 
 }  // namespace tarvik

@@ -145,6 +145,14 @@ DialogTemplate Filter2() {
     return d;
 }
 
+// A radius dialog with the live preview's check box in a band below the design's controls.
+DialogTemplate WithPreviewBox(DialogTemplate d, int x) {
+    d.items.push_back(
+        sys::AutoCheckBox(IDD_FILTER_LIVEPREVIEW, "Live &preview", x, d.cy - 4, 80, 12));
+    d.cy += kFilterDialogBand;
+    return d;
+}
+
 // The options beyond the design's, in a band below its own: Mirror marks, and how the inverse
 // transform shows values outside 0 .. 255.
 constexpr int kNoiseOptionsHeight = 62;
@@ -231,6 +239,8 @@ void RegisterResources() {
     sys::RegisterDialogTemplate("ABOUT", AboutBox());
     sys::RegisterDialogTemplate("FILTER1", Filter1());
     sys::RegisterDialogTemplate("FILTER2", Filter2());
+    sys::RegisterDialogTemplate("FILTER1P", WithPreviewBox(Filter1(), 14));
+    sys::RegisterDialogTemplate("FILTER2P", WithPreviewBox(Filter2(), 11));
     sys::RegisterDialogTemplate("RUBBER", Rubber());
     sys::RegisterDialogTemplate("PROGRESS", ProgressTemplate());
     RegisterIcons();

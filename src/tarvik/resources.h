@@ -1,5 +1,6 @@
 // Every resource of Tarvik as data: the menu "TARVIK", the accelerators "TARVIKACC", the dialog
-// templates "ABOUT", "FILTER1", "FILTER2", "RUBBER" and "PROGRESS", and the icons "BMP" and
+// templates "ABOUT", "FILTER1", "FILTER2", "RUBBER" and "PROGRESS" (and "FILTER1P", "FILTER2P":
+// the radius dialogs with the live preview's check box), and the icons "BMP" and
 // "COMPLEX". RegisterResources hands them to the system layer once at start-up, before the
 // first window is made; LoadMenu, LoadAccelerators, the dialogs and LoadIcon then find them by
 // name.
@@ -59,6 +60,14 @@ enum : int {
     IDD_OPTIONS_INVERSESTRETCH = 706,
     IDD_OPTIONS_INVERSEMIDGREY = 707,
 };
+
+// The radius dialogs "FILTER1P" and "FILTER2P" are "FILTER1" and "FILTER2" with a check box
+// "Live preview" below the design's controls, for while the status line or the live preview
+// is on (kFilterDialogBand dialog units taller).
+enum : int {
+    IDD_FILTER_LIVEPREVIEW = 732,
+};
+constexpr int kFilterDialogBand = 12;
 
 // Ids of the options dialog's controls for the fill of FFT padded.
 enum : int {

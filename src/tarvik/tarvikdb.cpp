@@ -310,7 +310,8 @@ long RadiusFromText(const char* text) {
 DEFINE_RESPONSE_TABLE(TFilter1, TDialog, owl::Respond<&TFilter1::WMInitDialog>(WM_INITDIALOG),
                       owl::Respond<&TFilter1::WMHScroll>(WM_HSCROLL),
                       owl::Respond<&TFilter1::IDEditFrequency>(ID_FIRST + kOneEdit),
-                      owl::Respond<&TFilter1::IDHScrollBar>(ID_FIRST + kOneBar));
+                      owl::Respond<&TFilter1::IDHScrollBar>(ID_FIRST + kOneBar),
+                      owl::Respond<&TFilter1::IDLivePreview>(ID_FIRST + IDD_FILTER_LIVEPREVIEW));
 
 TFilter1::TFilter1(TComplexWindow* parent, LPCSTR resourceName)
     : TDialog(parent, resourceName),
@@ -349,7 +350,39 @@ HWND AddReadoutLine(HWND dialog) {
                         reinterpret_cast<HMENU>(kRadiusReadoutId), owl::AppInstance(), nullptr);
 }
 
+// The check box "Live preview" of a radius dialog is View Live preview: it opens or closes the
+// preview at once, and the View item follows it.
+void ShowLivePreviewBox(HWND dialog) {
+    CheckDlgButton(dialog, IDD_FILTER_LIVEPREVIEW, bLivePreview ? 1 : 0);
+}
+
+void TakeLivePreviewBox(HWND dialog, TComplexWindow* w) {
+    const bool on = IsDlgButtonChecked(dialog, IDD_FILTER_LIVEPREVIEW) != 0;
+    if (auto* frame = dynamic_cast<TMainWindow*>(w->Parent)) {
+        frame->SetLivePreview(on);
+    }
+    w->UpdatePreview();
+}
+
 }  // namespace
+
+// The radius dialogs have the live preview's check box while the status line or the live
+// preview is on; with both off they are the design's own.
+const char* FilterDialogName(bool twoRadii) {
+    const bool band = bStatusBar || bLivePreview;
+    if (twoRadii) {
+        return band ? "FILTER2P" : "FILTER2";
+    }
+    return band ? "FILTER1P" : "FILTER1";
+}
+
+void TFilter1::IDLivePreview(TMessage&) {
+    TakeLivePreviewBox(HWindow, Window());
+}
+
+void TFilter2::IDLivePreview(TMessage&) {
+    TakeLivePreviewBox(HWindow, Window());
+}
 
 void TFilter1::WMInitDialog(TMessage& msg) {
     TComplexWindow* w = Window();
@@ -361,6 +394,7 @@ void TFilter1::WMInitDialog(TMessage& msg) {
     bar_->SetPosition(initial);
     SetWindowText(HWindow, CaptionFor(w).c_str());
     w->bShowFilter = 1;
+    ShowLivePreviewBox(HWindow);
     readout_ = AddReadoutLine(HWindow);
     w->RadiiChanged(readout_);
     PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
@@ -398,7 +432,8 @@ DEFINE_RESPONSE_TABLE(TFilter2, TDialog, owl::Respond<&TFilter2::WMInitDialog>(W
                       owl::Respond<&TFilter2::IDEditFrequency1>(ID_FIRST + kLowerEdit),
                       owl::Respond<&TFilter2::IDEditFrequency2>(ID_FIRST + kUpperEdit),
                       owl::Respond<&TFilter2::IDHScrollBar1>(ID_FIRST + kLowerBar),
-                      owl::Respond<&TFilter2::IDHScrollBar2>(ID_FIRST + kUpperBar));
+                      owl::Respond<&TFilter2::IDHScrollBar2>(ID_FIRST + kUpperBar),
+                      owl::Respond<&TFilter2::IDLivePreview>(ID_FIRST + IDD_FILTER_LIVEPREVIEW));
 
 TFilter2::TFilter2(TComplexWindow* parent, LPCSTR resourceName)
     : TDialog(parent, resourceName),
@@ -425,6 +460,7 @@ void TFilter2::WMInitDialog(TMessage& msg) {
     bar2_->SetPosition(upper);
     SetWindowText(HWindow, CaptionFor(w).c_str());
     w->bShowFilter = 1;
+    ShowLivePreviewBox(HWindow);
     readout_ = AddReadoutLine(HWindow);
     w->RadiiChanged(readout_);
     PlaceUnder(HWindow, w->HWindow, w->bmpInfo->bmiHeader.biHeight);
@@ -484,7 +520,7 @@ void TFilter2::UpdateParent() {
 }
 
 void TComplexWindow::ExecuteSmallDialog() {
-    auto* dialog = new (std::nothrow) TFilter1(this, "FILTER1");
+    auto* dialog = new (std::nothrow) TFilter1(this, FilterDialogName(false));
     if (dialog == nullptr) {
         MessageBox(HWindow, "TComplexWindow::ExecuteSmallDialog tdFilter1 == NULL", kErrorCaption,
                    MB_ICONEXCLAMATION);
@@ -494,7 +530,7 @@ void TComplexWindow::ExecuteSmallDialog() {
 }
 
 void TComplexWindow::ExecuteLargeDialog() {
-    auto* dialog = new (std::nothrow) TFilter2(this, "FILTER2");
+    auto* dialog = new (std::nothrow) TFilter2(this, FilterDialogName(true));
     if (dialog == nullptr) {
         MessageBox(HWindow, "TComplexWindow::ExecuteLargeDialog tdFilter2==NULL", kErrorCaption,
                    MB_ICONEXCLAMATION);

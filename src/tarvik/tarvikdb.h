@@ -77,6 +77,7 @@ class TFilter1 : public TDialog {
     void WMHScroll(TMessage& msg);
     void IDEditFrequency(TMessage& msg);
     void IDHScrollBar(TMessage& msg);
+    void IDLivePreview(TMessage& msg);
     DECLARE_RESPONSE_TABLE(TFilter1);
 
   private:
@@ -100,6 +101,7 @@ class TFilter2 : public TDialog {
     void IDEditFrequency2(TMessage& msg);
     void IDHScrollBar1(TMessage& msg);
     void IDHScrollBar2(TMessage& msg);
+    void IDLivePreview(TMessage& msg);
     DECLARE_RESPONSE_TABLE(TFilter2);
 
   private:
@@ -110,6 +112,10 @@ class TFilter2 : public TDialog {
     TScrollBar* bar2_;
     HWND readout_ = nullptr;  // the radius readout below the design's controls, if shown
 };
+
+// The resource name of a radius dialog: "FILTER1"/"FILTER2", or while the status line or the
+// live preview is on "FILTER1P"/"FILTER2P" with the check box "Live preview" (View Live preview).
+const char* FilterDialogName(bool twoRadii);
 
 // The options dialog (resource "RUBBER"): rubber size, rubber shape and "Shift to center", then
 // "Mirror marks" and "Inverse result". Nothing changes until OK.

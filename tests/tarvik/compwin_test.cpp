@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
 #include "support/headless.h"
 #include "system/system.h"
+#include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/pictwin.h"
@@ -424,6 +427,65 @@ TEST_F(CompWinTest, PreviewAndZoomedMarksFailuresSayItAndLeaveNothing) {
     });
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
     EXPECT_FALSE(spectrum->marks.empty());
+}
+
+// Until its first result has come the preview window shows a line of text on the window colour,
+// not the black of an empty picture; then the picture.
+TEST_F(CompWinTest, PreviewWaitsWithALineOfTextThenShowsThePicture) {
+    constexpr int side = 256;
+    ASSERT_NE(OpenGreyPicture(
+                  frame, "/pics/Wide.bmp", side, +[](int i) { return BYTE(i ^ (i >> 8)); }),
+              nullptr);
+    Command(CM_TRANSFORMFFT);
+    TComplexWindow* spectrum = ActiveSpectrum();
+    ASSERT_NE(spectrum, nullptr);
+    bLivePreview = 1;
+    spectrum->nFilterType = CM_FILTERLOWPASS;
+    spectrum->nRadius1 = 20;
+    spectrum->nRadius2 = -1;
+    spectrum->bShowFilter = 1;
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    {
+        // The worker cannot transform while the test holds the table.
+        std::lock_guard<std::mutex> table(tarvik::TransformMutex());
+        spectrum->UpdatePreview();
+        Settle();
+        ASSERT_NE(spectrum->pPreview, nullptr);
+        EXPECT_EQ(spectrum->pPreview->Results(), 0u);
+        HDC dc = GetDC(spectrum->pPreview->HWindow);
+        EXPECT_EQ(GetPixel(dc, 0, 0), window);
+        EXPECT_EQ(GetPixel(dc, side - 1, side - 1), window);
+        // The text is drawn across the middle and nowhere else.
+        int middle = 0, elsewhere = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; x += 2) {
+                const bool ink = GetPixel(dc, x, y) != window;
+                (std::abs(y - side / 2) < 10 ? middle : elsewhere) += ink;
+            }
+        }
+        EXPECT_GT(middle, 20);
+        EXPECT_EQ(elsewhere, 0);
+        ReleaseDC(spectrum->pPreview->HWindow, dc);
+    }
+    spectrum->SettlePreview();
+    Settle();
+    ASSERT_NE(spectrum->pPreview, nullptr);
+    EXPECT_EQ(spectrum->pPreview->Results(), 1u);
+    // Every pixel of the client is the picture's now.
+    const std::vector<BYTE> bits = Bytes(spectrum->pPreview->hBits);
+    HDC dc = GetDC(spectrum->pPreview->HWindow);
+    int differing = 0;
+    for (int y = 0; y < side; y += 5) {
+        for (int x = 0; x < side; x += 3) {
+            const BYTE g = bits[std::size_t(side - 1 - y) * side + x];
+            differing += GetPixel(dc, x, y) != RGB(g, g, g);
+        }
+    }
+    ReleaseDC(spectrum->pPreview->HWindow, dc);
+    EXPECT_EQ(differing, 0);
+    spectrum->ClosePreview();
+    spectrum->bShowFilter = 0;
+    bLivePreview = 0;
 }
 
 }  // namespace

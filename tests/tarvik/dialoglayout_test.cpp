@@ -72,6 +72,8 @@ TEST_F(DialogLayoutTest, EveryTemplateTextFitsItsControl) {
         {"ABOUT", "ABOUT"},
         {"FILTER1", "FILTER1"},
         {"FILTER2", "FILTER2"},
+        {"FILTER1P", "FILTER1P"},
+        {"FILTER2P", "FILTER2P"},
         {"RUBBER", "RUBBER"},
         {"PROGRESS", "PROGRESS"},
         {"File Open", MAKEINTRESOURCE(sys::kFileOpenTemplate)},

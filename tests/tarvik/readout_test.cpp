@@ -99,7 +99,8 @@ TEST(Readout, Texts) {
 }
 
 // The share of the energy in the red area is the energy the ideal filter removes (the zero
-// frequency left out of both sums), for each kind and a few radii.
+// frequency, where the spectrum has it, left out of both sums), for each kind and a few radii;
+// the sums by radius give the same share as the sum over every sample.
 TEST(Readout, EnergyShareIsWhatTheFilterRemoves) {
     const int n = 32;
     std::mt19937 rng(5);
@@ -108,41 +109,55 @@ TEST(Readout, EnergyShareIsWhatTheFilterRemoves) {
     for (prcomplex& z : samples) {
         z = prcomplex{value(rng), value(rng)};
     }
-    auto energy = [&](const std::vector<prcomplex>& s) {
-        double e = 0;
-        for (int y = 0; y < n; ++y) {
-            for (int x = 0; x < n; ++x) {
-                if (x != n / 2 || y != n / 2) {
-                    const prcomplex& z = s[SampleIndex(x, y, n, n)];
-                    e += double(z.real) * z.real + double(z.imag) * z.imag;
-                }
-            }
-        }
-        return e;
-    };
-    const double total = energy(samples);
     struct Case {
         int kind, r1, r2;
     };
-    const Case cases[] = {{kLowpass, 5, -1}, {kLowpass, 0, -1}, {kHighpass, 7, -1},
-                          {kBandpass, 3, 9}, {kBandstop, 3, 9}, {kBandstop, 9, 3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.r1));
-        std::vector<prcomplex> filtered = samples;
-        std::vector<BYTE> pixels(n * n);
-        Quiet quiet;
-        FilterCallbacks callbacks;
-        callbacks.isMarked = [](int, int) { return false; };
-        callbacks.removed = [](int, int) {};
-        FilterRows(c.kind, c.r1, c.r2, filtered.data(), pixels.data(), n, n, n, callbacks, quiet);
-        const double removed = total - energy(filtered);
-        EXPECT_NEAR(EnergyShare(samples.data(), n, n, c.kind, c.r1, c.r2), removed / total, 1e-9);
+    // Radius 5 passes through samples at whole distances (3-4-5), 23 lies beyond every sample.
+    const Case cases[] = {{kLowpass, 5, -1},  {kLowpass, 0, -1},  {kHighpass, 7, -1},
+                          {kHighpass, 5, -1}, {kBandpass, 3, 9},  {kBandstop, 3, 9},
+                          {kBandstop, 9, 3},  {kBandpass, 9, 3},  {kBandstop, 5, 23},
+                          {kLowpass, 23, -1}, {kHighpass, 0, -1}, {kBandpass, 0, 5}};
+    for (bool centred : {true, false}) {
+        const int zx = centred ? n / 2 : 0;
+        const int zy = centred ? n / 2 : 0;
+        auto energy = [&](const std::vector<prcomplex>& s) {
+            double e = 0;
+            for (int y = 0; y < n; ++y) {
+                for (int x = 0; x < n; ++x) {
+                    if (x != zx || y != zy) {
+                        const prcomplex& z = s[SampleIndex(x, y, n, n)];
+                        e += double(z.real) * z.real + double(z.imag) * z.imag;
+                    }
+                }
+            }
+            return e;
+        };
+        const double total = energy(samples);
+        const EnergyByRadius byRadius(samples.data(), n, n, centred);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.r1) + " " +
+                         std::to_string(c.r2) + (centred ? " centred" : " uncentred"));
+            std::vector<prcomplex> filtered = samples;
+            std::vector<BYTE> pixels(n * n);
+            Quiet quiet;
+            FilterCallbacks callbacks;
+            callbacks.isMarked = [](int, int) { return false; };
+            callbacks.removed = [](int, int) {};
+            FilterRows(c.kind, c.r1, c.r2, filtered.data(), pixels.data(), n, n, n, callbacks,
+                       quiet);
+            const double removed = total - energy(filtered);
+            const double direct = EnergyShare(samples.data(), n, n, c.kind, c.r1, c.r2, centred);
+            EXPECT_NEAR(direct, removed / total, 1e-9);
+            EXPECT_NEAR(byRadius.Share(c.kind, c.r1, c.r2), direct, 1e-9);
+        }
+        // Butterworth kinds are shaded as their ideal shapes.
+        EXPECT_EQ(byRadius.Share(kButterworthLow, 6, -1), byRadius.Share(kLowpass, 6, -1));
+        EXPECT_EQ(byRadius.Share(kButterworthHigh, 6, -1), byRadius.Share(kHighpass, 6, -1));
     }
-    // Butterworth kinds are shaded as their ideal shapes.
-    EXPECT_EQ(EnergyShare(samples.data(), n, n, kButterworthLow, 6, -1),
-              EnergyShare(samples.data(), n, n, kLowpass, 6, -1));
-    EXPECT_EQ(EnergyShare(samples.data(), n, n, kButterworthHigh, 6, -1),
-              EnergyShare(samples.data(), n, n, kHighpass, 6, -1));
+    // Nothing but the zero frequency: no share.
+    std::vector<prcomplex> flat(n * n, prcomplex{0.0f, 0.0f});
+    flat[SampleIndex(n / 2, n / 2, n, n)] = prcomplex{100.0f, 0.0f};
+    EXPECT_EQ(EnergyByRadius(flat.data(), n, n, true).Share(kLowpass, 3, -1), 0.0);
 }
 
 }  // namespace

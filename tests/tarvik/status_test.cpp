@@ -203,16 +203,69 @@ TEST_F(StatusTest, PreviewOffOpensNoPreviewWindow) {
     EXPECT_TRUE(LinesStarting(run, "window \"Preview:").empty());
 }
 
+bool HasLine(const std::vector<std::string>& lines, const std::string& start) {
+    for (const std::string& l : lines) {
+        if (l.rfind(start, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// While a radius dialog is open its check box "Live preview" (or Alt+P) is View Live preview:
+// it closes and opens the preview at once, and the next dialog starts as it was left. With the
+// status line and the live preview off the dialog is the design's, without the box.
+TEST_F(StatusTest, DialogsLivePreviewBoxClosesAndOpensThePreview) {
+    WriteGreyBmp(Path("p.bmp"), 32, 32, [](int x, int y) { return x * y; });
+    const ProgramRun run =
+        Run("menu \"Transform>FFT\"\nmenu \"Filter>Lowpass...\"\npreview\nwindows\necho --\n"
+            "press 732\nwindows\necho --\npress 2\nmenu \"Filter>Bandpass...\"\ndialog\n"
+            "windows\necho --\nkey Alt+P\npreview\nwindows\ndialog\necho --\npress 2\n",
+            "p.bmp");
+    const auto parts = Sections(run);
+    ASSERT_EQ(parts.size(), 5u);
+    EXPECT_TRUE(HasPreview(parts[0]));
+    EXPECT_FALSE(HasPreview(parts[1]));
+    EXPECT_TRUE(HasLine(parts[2], "control 732 BUTTON \"Live &preview\""));
+    EXPECT_FALSE(HasPreview(parts[2]));
+    EXPECT_TRUE(HasPreview(parts[3]));
+    const std::vector<std::string> box = LinesStarting(run, "control 732 ");
+    ASSERT_EQ(box.size(), 2u);
+    EXPECT_EQ(box[0].find(" checked"), std::string::npos) << box[0];
+    EXPECT_NE(box[1].find(" checked"), std::string::npos) << box[1];
+
+    const ProgramRun plain = RunTarvik(
+        dir_, "menu \"Transform>FFT\"\nmenu \"Filter>Bandpass...\"\ndialog\npress 2\n", {"p.bmp"});
+    EXPECT_TRUE(LinesStarting(plain, "control 732").empty());
+    EXPECT_EQ(LinesStarting(plain, "control ").size(), 8u);
+}
+
+// View Live preview off closes the preview of the marks being painted; on again shows them.
+TEST_F(StatusTest, ViewLivePreviewClosesAndReopensTheFreehandPreview) {
+    WriteGreyBmp(Path("p.bmp"), 32, 32, [](int x, int y) { return x ^ y; });
+    const ProgramRun run =
+        Run("menu \"Transform>FFT\"\nclick 10 12 in \"Complex\"\npreview\nwindows\necho --\n"
+            "menu \"View>Live preview\"\nwindows\necho --\nmenu \"View>Live preview\"\n"
+            "preview\nwindows\n",
+            "p.bmp");
+    const auto parts = Sections(run);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_TRUE(HasPreview(parts[0]));
+    EXPECT_FALSE(HasPreview(parts[1]));
+    EXPECT_TRUE(HasPreview(parts[2]));
+}
+
 // Both View items pass the help test: with the help mode armed they open help and change
 // nothing (the status line stays where it is).
 TEST_F(StatusTest, ViewItemsOpenHelpWhenTheHelpModeIsArmed) {
     WriteGreyBmp(Path("p.bmp"), 16, 16, [](int x, int) { return x; });
     for (const char* item : {"View>Status bar", "View>Live preview"}) {
         SCOPED_TRACE(item);
-        const ProgramRun run = Run(std::string("pixel 500 763\nkey Alt+T\nkey Up\nkey Up\nkey Up\nkey F1\n"
-                                               "key Escape\nkey Escape\nmenu \"") +
-                                       item + "\"\nwindows\npixel 500 763\n",
-                                   "p.bmp");
+        const ProgramRun run =
+            Run(std::string("pixel 500 763\nkey Alt+T\nkey Up\nkey Up\nkey Up\nkey F1\n"
+                            "key Escape\nkey Escape\nmenu \"") +
+                    item + "\"\nwindows\npixel 500 763\n",
+                "p.bmp");
         EXPECT_FALSE(LinesStarting(run, "window \"Help - Tarvik Help Index\"").empty());
         const std::vector<std::string> pixels = LinesStarting(run, "pixel");
         ASSERT_EQ(pixels.size(), 2u);
