@@ -124,6 +124,10 @@ using namespace sys::gdi;
 
 namespace {
 
+// Up to this many rectangles a fill is cut by the clip rectangle by rectangle; beyond, the
+// regions are intersected.
+constexpr int kFewRects = 8;
+
 Target Prepare(HDC dc) {
     DC* d = FindDC(dc);
     if (!d) {
@@ -199,10 +203,14 @@ BOOL FillWith(HDC dc, const sys::Region& logical, HBRUSH brush, int rop2) {
     if (!t.pixels || !b) {
         return FALSE;
     }
-    if (b->style != BS_NULL && logical.isRect()) {
-        const RECT r = logical.bounds();
-        PaintClippedRect(t, RECT{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy},
-                         StoredColor(t, b->color), rop2);
+    if (b->style != BS_NULL && logical.rectCount() <= kFewRects) {
+        // A rectangle or a frame's few: each cut by the clip directly. They are disjoint, so
+        // every pixel is written once, as through the intersection.
+        const std::uint32_t color = StoredColor(t, b->color);
+        logical.forEachRect([&](const RECT& r) {
+            PaintClippedRect(t, RECT{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy},
+                             color, rop2);
+        });
     } else if (b->style != BS_NULL) {
         sys::Region r = logical;
         PaintRegion(t, Clipped(t, r.offset(t.dx, t.dy)), StoredColor(t, b->color), rop2);
