@@ -135,6 +135,20 @@ void FftCommand(benchmark::State& state, const Loops& loops, int w, int threads)
     }
 }
 
+// The amplitude image alone: range search and plot of the spectrum.
+void AmplitudeImage(benchmark::State& state, const Loops& loops, int w, int threads) {
+    Threads use(threads);
+    const Data& d = DataFor(w);
+    std::vector<BYTE> image(d.pixels.size());
+    Quiet q;
+    for (auto _ : state) {
+        float lo, hi;
+        loops.range(d.spectrum.data(), w, w, &lo, &hi, q);
+        loops.plot(d.spectrum.data(), image.data(), DWORD(w), w, w, lo, hi, true, q);
+        benchmark::ClobberMemory();
+    }
+}
+
 void IfftPath(benchmark::State& state, const Loops& loops, int w, int threads) {
     Threads use(threads);
     const Data& d = DataFor(w);
@@ -156,6 +170,10 @@ void Filter(benchmark::State& state, const Loops& loops, int w, int kind) {
     std::vector<BYTE> image(d.pixels.size());
     tarvik::FilterCallbacks callbacks;
     callbacks.isMarked = [&](int x, int y) { return d.marks[std::size_t(y) * w + x] != 0; };
+    // The freehand marks a band of rows at a time, as the window reads them from its picture.
+    callbacks.markedRows = [&](int y0, int rows, BYTE* m) {
+        std::memcpy(m, d.marks.data() + std::size_t(y0) * w, std::size_t(rows) * w);
+    };
     Quiet q;
     for (auto _ : state) {
         state.PauseTiming();
@@ -263,6 +281,12 @@ void Register() {
             Name("IFFTPath", w, allName), [w](benchmark::State& s) { IfftPath(s, kFast, w, 0); },
             reps);
         Add(
+            Name("Amplitude", w, "1thread"),
+            [w](benchmark::State& s) { AmplitudeImage(s, kFast, w, 1); }, reps);
+        Add(
+            Name("Amplitude", w, allName),
+            [w](benchmark::State& s) { AmplitudeImage(s, kFast, w, 0); }, reps);
+        Add(
             Name("Memcpy", w), [w](benchmark::State& s) { Memcpy(s, w); }, reps);
         for (int kind = tarvik::kLowpass; kind <= tarvik::kFreehand; ++kind) {
             Add(
@@ -307,6 +331,8 @@ void PrintRatios() {
              w == 2048 ? "(target <= 2.5)" : "");
         Line(("FFT command arithmetic, " + all).c_str(), Name("FFTCommand", w, all), f1,
              w == 2048 ? "(target <= 1.0)" : "");
+        Line("amplitude image (range + plot), 1 thread", Name("Amplitude", w, "1thread"), f1, "");
+        Line(("amplitude image (range + plot), " + all).c_str(), Name("Amplitude", w, all), f1, "");
         Line("IFFT path arithmetic, plain loops (before)", Name("IFFTPath", w, "plain"), f1, "");
         Line(("IFFT path arithmetic, " + all).c_str(), Name("IFFTPath", w, all), f1,
              w == 2048 ? "(target <= 1.0)" : "");

@@ -9,6 +9,7 @@
 #include "tarvik/guards.h"
 #include "tarvik/inverse.h"
 #include "tarvik/mainwin.h"
+#include "tarvik/markrows.h"
 #include "tarvik/readout.h"
 #include "tarvik/resources.h"
 #include "tarvik/spectrum.h"
@@ -646,6 +647,8 @@ bool TComplexWindow::RunFilterRows(HDC scratch, HDC screen) {
     const short h = short(bmpInfo->bmiHeader.biHeight);
     tarvik::FilterCallbacks callbacks;
     callbacks.isMarked = [&](int x, int y) { return GetPixel(scratch, x, y) == crFilterColor; };
+    tarvik::MarkRows markRows(scratch, w, crFilterColor);
+    callbacks.markedRows = [&](int y0, int rows, BYTE* m) { markRows.Read(y0, rows, m); };
     callbacks.removed = [&](int x, int y) { SetPixel(screen, x, y, RGB(0, 0, 0)); };
     tarvik::DialogProgress progress(pProgress);
     return tarvik::FilterRows(nFilterType, nRadius1, nRadius2, prComplex, hpPixel,

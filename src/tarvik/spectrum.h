@@ -110,9 +110,15 @@ float ButterworthFactor(int kind, float d, float r);
 // Runs a filter over the samples. isMarked(x, y) tells the freehand kind which samples the user
 // painted; removed(x, y) is called for every removed sample after it has been zeroed in samples
 // and its grey value set to 0 in pixels. Returns false when cancelled.
+//
+// markedRows(y0, rows, marks), when given, tells the same as isMarked for display rows y0 ..
+// y0 + rows - 1 at once: marks holds rows of w bytes, non-zero where isMarked would say true.
+// The loops the program runs use it for the freehand kind, on the calling thread (the plain
+// loops always ask isMarked).
 struct FilterCallbacks {
     std::function<bool(int x, int y)> isMarked;
     std::function<void(int x, int y)> removed;
+    std::function<void(int y0, int rows, BYTE* marks)> markedRows;
 };
 bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
                 int h, const FilterCallbacks& callbacks, Progress& progress);

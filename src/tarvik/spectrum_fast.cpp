@@ -2,14 +2,17 @@
 // columns at a time, with the vector kernels where there are some. Every sample is computed
 // by the same operations as in the plain loop, so the numbers are the same bit for bit.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "tarvik/fastfft.h"
 #include "tarvik/parallel.h"
 #include "tarvik/simd.h"
+#include "tarvik/simd_amplitude.h"
 #include "tarvik/spectrum.h"
 
 namespace tarvik {
@@ -235,16 +238,6 @@ bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD strid
 
 namespace {
 
-void LogAmplitudes(const prcomplex* in, float* out, int count) {
-    if (ActiveSimdLevel() == SimdLevel::Avx2) {
-        avx2::LogAmplitudeRow(in, out, count);
-        return;
-    }
-    for (int x = 0; x < count; ++x) {
-        out[x] = LogAmplitude(in[x]);
-    }
-}
-
 // The bounds one thread has found, updated as the plain loop updates its bounds.
 struct Bounds {
     float lo = 0.0f;
@@ -267,30 +260,116 @@ struct Bounds {
 // The smallest and largest amplitude do not depend on the order the samples are met in: no
 // amplitude is -0 and a NaN never replaces a bound, so each thread keeps bounds of its own and
 // they are merged at the end by the same comparisons.
+//
+// With AVX2 the threads compare powers instead (avx2::PowerBoundsRow), and only the extreme
+// powers get a logarithm. For powers p <= P the values v = sqrt(p) + 1 <= V (square root and
+// sum are rounded correctly, so monotone), so the true log10 v <= log10 V. The library's log10
+// is within a relative 2^-50 of the true value, so log10(v) <= log10(V) (1 + 2^-49), and as the
+// rounding to float is monotone, every amplitude of a power <= P is at most the float of
+// log10(V) (1 + kRangeMargin). When that float is the float of log10(V), the amplitude the
+// sample of power P has, it is the largest amplitude; likewise (1 - kRangeMargin) for the
+// smallest. When the margin reaches over a float boundary (about once in 2^16 searches), or no
+// power went to a bound, the plain search over the same rows decides.
+namespace {
+
+constexpr float kRangeStartMax = -10000000.0f;
+constexpr float kRangeStartMin = 10000000.0f;
+constexpr double kRangeMargin = 0x1p-40;
+
+struct alignas(64) PowerRange {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -1.0;
+};
+
+// fMin and fMax from the extreme powers; false when they do not settle them.
+bool SettleRange(const PowerRange& r, float* fMin, float* fMax) {
+    if (r.hi < 0.0 || r.lo == std::numeric_limits<double>::infinity()) {
+        return false;
+    }
+    const double yHi = std::log10(std::sqrt(r.hi) + 1.0);
+    const double yLo = std::log10(std::sqrt(r.lo) + 1.0);
+    const float hi = float(yHi), lo = float(yLo);
+    if (float(yHi * (1.0 + kRangeMargin)) != hi || float(yLo * (1.0 - kRangeMargin)) != lo) {
+        return false;
+    }
+    *fMax = kRangeStartMax;
+    *fMin = kRangeStartMin;
+    if (hi > *fMax) {
+        *fMax = hi;
+    }
+    if (lo < *fMin) {
+        *fMin = lo;
+    }
+    return true;
+}
+
+// The plain search over rows 0 .. rows - 1, without progress.
+void PlainRange(const prcomplex* samples, int w, int h, long rows, float* fMin, float* fMax) {
+    Bounds b{kRangeStartMin, kRangeStartMax};
+    for (long y = 0; y < rows; ++y) {
+        const prcomplex* row = StoredRow(samples, y, w, h);
+        for (int x = 0; x + 1 < w; x += 2) {
+            b.Take(LogAmplitude(row[x]), LogAmplitude(row[x + 1]));
+        }
+    }
+    *fMin = b.lo;
+    *fMax = b.hi;
+}
+
+bool FindRangeByPowers(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
+                       Progress& progress) {
+    std::vector<PowerRange> ranges(static_cast<std::size_t>(ThreadCount()));
+    OrderedLoop loop = RowLoop(h, progress, 0, 2);
+    loop.threads = int(ranges.size());
+    loop.body = [&](long first, long last, int thread) {
+        PowerRange& r = ranges[std::size_t(thread)];
+        for (long y = first; y < last; ++y) {
+            avx2::PowerBoundsRow(StoredRow(samples, y, w, h), w, &r.lo, &r.hi);
+        }
+    };
+    const long done = RunOrdered(loop);
+    PowerRange all;
+    for (const PowerRange& r : ranges) {
+        all.lo = std::min(all.lo, r.lo);
+        all.hi = std::max(all.hi, r.hi);
+    }
+    if (!SettleRange(all, fMin, fMax)) {
+        PlainRange(samples, w, h, done, fMin, fMax);
+    }
+    return done == h;
+}
+
+}  // namespace
+
 bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
                         Progress& progress) {
-    constexpr float kStartMax = -10000000.0f;
-    constexpr float kStartMin = 10000000.0f;
+    if (ActiveSimdLevel() == SimdLevel::Avx2) {
+        return FindRangeByPowers(samples, w, h, fMin, fMax, progress);
+    }
     const int threads = ThreadCount();
     PerThread<float> amplitudes(threads, std::size_t(w));
     if (amplitudes.threads() == 0) {
         return reference::FindAmplitudeRange(samples, w, h, fMin, fMax, progress);
     }
-    std::vector<Bounds> bounds(std::size_t(amplitudes.threads()), Bounds{kStartMin, kStartMax});
+    std::vector<Bounds> bounds(std::size_t(amplitudes.threads()),
+                               Bounds{kRangeStartMin, kRangeStartMax});
     OrderedLoop loop = RowLoop(h, progress, 0, 2);
     loop.threads = amplitudes.threads();
     loop.body = [&](long first, long last, int thread) {
         float* a = amplitudes[thread];
         Bounds& b = bounds[std::size_t(thread)];
         for (long y = first; y < last; ++y) {
-            LogAmplitudes(StoredRow(samples, y, w, h), a, w);
+            const prcomplex* row = StoredRow(samples, y, w, h);
+            for (int x = 0; x < w; ++x) {
+                a[x] = LogAmplitude(row[x]);
+            }
             for (int x = 0; x + 1 < w; x += 2) {
                 b.Take(a[x], a[x + 1]);
             }
         }
     };
     const bool done = RunOrdered(loop) == h;
-    Bounds all{kStartMin, kStartMax};
+    Bounds all{kRangeStartMin, kRangeStartMax};
     for (const Bounds& b : bounds) {
         if (b.lo < all.lo) {
             all.lo = b.lo;
@@ -304,24 +383,23 @@ bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, flo
     return done;
 }
 
+// With AVX2 each grey value comes from a cheap logarithm, and the exact one only where the
+// cheap one cannot decide (avx2::GreyRow).
 bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
                        float fMin, float fMax, bool afterSearch, Progress& progress) {
     const float s = AmplitudeScale(fMin, fMax);
-    const int threads = ThreadCount();
-    PerThread<float> amplitudes(threads, std::size_t(w));
-    if (amplitudes.threads() == 0) {
-        return reference::PlotAmplitudeRows(samples, pixels, stride, w, h, fMin, fMax, afterSearch,
-                                            progress);
-    }
+    const bool vector = ActiveSimdLevel() == SimdLevel::Avx2;
     OrderedLoop loop = afterSearch ? RowLoop(h, progress, 1, 2) : RowLoop(h, progress);
-    loop.threads = amplitudes.threads();
-    loop.body = [&](long first, long last, int thread) {
-        float* a = amplitudes[thread];
+    loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
-            LogAmplitudes(StoredRow(samples, y, w, h), a, w);
+            const prcomplex* in = StoredRow(samples, y, w, h);
             BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
+            if (vector) {
+                avx2::GreyRow(in, out, w, fMin, s);
+                continue;
+            }
             for (int x = 0; x < w; ++x) {
-                out[x] = GreyOfAmplitude(a[x], fMin, s);
+                out[x] = GreyOfAmplitude(LogAmplitude(in[x]), fMin, s);
             }
         }
     };
@@ -330,14 +408,72 @@ bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int
 
 // ---- Filters --------------------------------------------------------------------------------
 
+namespace {
+
+// The freehand kind: the calling thread reads the marks a band of `window` rows at a time, as it
+// takes the step of the band's first row, into one of two bands; the threads clear the marked
+// samples; the calling thread reports them in order. A band is read again only when every row
+// two bands back has been reported (the loop keeps at most `window` rows unreported), so no
+// thread still reads it.
+bool FreehandRows(prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
+                  const FilterCallbacks& callbacks, Progress& progress) {
+    OrderedLoop loop = RowLoop(h, progress);
+    const long band = loop.window;
+    std::vector<BYTE> marks(2 * std::size_t(band) * w);
+    auto marksOf = [&](long y) {
+        return marks.data() + (std::size_t((y / band) % 2) * band + std::size_t(y % band)) * w;
+    };
+    loop.step = [&](long y) {
+        if (!progress.Step(PassPercent(y, h - 1))) {
+            return false;
+        }
+        if (y % band == 0) {
+            callbacks.markedRows(int(y), int(std::min<long>(band, h - y)), marksOf(y));
+        }
+        return true;
+    };
+    loop.body = [&](long first, long last, int) {
+        for (long y = first; y < last; ++y) {
+            prcomplex* row = StoredRow(samples, y, w, h);
+            BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
+            const BYTE* m = marksOf(y);
+            for (int x = 0; x < w; ++x) {
+                if (m[x]) {
+                    row[x] = prcomplex{0.0f, 0.0f};
+                    out[x] = 0;
+                }
+            }
+        }
+    };
+    // Always there: it is what keeps the bands apart.
+    loop.after = [&](long y) {
+        if (!callbacks.removed) {
+            return;
+        }
+        const BYTE* m = marksOf(y);
+        for (int x = 0; x < w; ++x) {
+            if (m[x]) {
+                callbacks.removed(x, int(y));
+            }
+        }
+    };
+    return RunOrdered(loop) == h;
+}
+
+}  // namespace
+
 // The geometric kinds row by row over the threads. The removed samples of a row are marked in a
 // ring of rows and reported to callbacks.removed on the calling thread, in the plain loop's
-// order, once the row is done. The freehand kind asks the screen for every sample, which only
-// the calling thread may do, so it runs the plain loop.
+// order, once the row is done. The freehand kind reads its marks a band at a time when it can
+// (FreehandRows); asking isMarked sample by sample only the calling thread may do, so without
+// markedRows it runs the plain loop.
 bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
                 int h, const FilterCallbacks& callbacks, Progress& progress) {
     const bool butterworth = kind == kButterworthLow || kind == kButterworthHigh;
     const bool ideal = kind >= kLowpass && kind <= kBandstop;
+    if (kind == kFreehand && callbacks.markedRows) {
+        return FreehandRows(samples, pixels, stride, w, h, callbacks, progress);
+    }
     if (!butterworth && !ideal) {
         return reference::FilterRows(kind, r1, r2, samples, pixels, stride, w, h, callbacks,
                                      progress);

@@ -3,6 +3,7 @@
 // gives every block back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
+#include "tarvik/markrows.h"
 #include "tarvik/pictwin.h"
 #include "tarvik/resources.h"
 #include "tarvik/tarvik.h"
@@ -80,6 +82,30 @@ class CompWinTest : public TarvikAppTest {
     TComplexWindow* ActiveSpectrum() {
         const auto active = HWND(SendMessage(frame->ClientWnd->HWindow, WM_MDIGETACTIVE, 0, 0));
         return dynamic_cast<TComplexWindow*>(TWindowsObject::FromHandle(active));
+    }
+    // A spectrum window that another window partly covers and the frame's client area cuts.
+    TComplexWindow* CoveredAndCutSpectrum() {
+        if (OpenPicture() == nullptr) {
+            return nullptr;
+        }
+        Command(CM_TRANSFORMFFT);
+        TComplexWindow* spectrum = ActiveSpectrum();
+        if (spectrum == nullptr) {
+            return nullptr;
+        }
+        MoveWindow(spectrum->HWindow, -10, 20, 40, 44, TRUE);
+        TPictureWindow* cover = OpenPicture();
+        if (cover == nullptr) {
+            return nullptr;
+        }
+        RECT client{};
+        GetClientRect(spectrum->HWindow, &client);
+        POINT corner{kSide / 2, client.bottom / 2};
+        ClientToScreen(spectrum->HWindow, &corner);
+        ScreenToClient(frame->ClientWnd->HWindow, &corner);
+        MoveWindow(cover->HWindow, corner.x, corner.y, 60, 60, TRUE);
+        Settle();
+        return spectrum;
     }
     std::vector<std::string> BoxTexts() {
         std::vector<std::string> texts;
@@ -329,21 +355,8 @@ TEST_F(CompWinTest, FilterColourProbeLeavesTheScreenAsItWas) {
 // window that another window partly covers and the frame's client area cuts, every
 // pixel equals the screen's pixel where the window shows it and is black everywhere else.
 TEST_F(CompWinTest, ScratchCopyIsWhatTheScreenShowsAndBlackElsewhere) {
-    ASSERT_NE(OpenPicture(), nullptr);
-    Command(CM_TRANSFORMFFT);
-    auto* spectrum = dynamic_cast<TComplexWindow*>(TWindowsObject::FromHandle(
-        reinterpret_cast<HWND>(SendMessage(frame->ClientWnd->HWindow, WM_MDIGETACTIVE, 0, 0))));
+    TComplexWindow* spectrum = CoveredAndCutSpectrum();
     ASSERT_NE(spectrum, nullptr);
-    MoveWindow(spectrum->HWindow, -10, 20, 40, 44, TRUE);
-    TPictureWindow* cover = OpenPicture();
-    ASSERT_NE(cover, nullptr);
-    RECT client{};
-    GetClientRect(spectrum->HWindow, &client);
-    POINT corner{kSide / 2, client.bottom / 2};
-    ClientToScreen(spectrum->HWindow, &corner);
-    ScreenToClient(frame->ClientWnd->HWindow, &corner);
-    MoveWindow(cover->HWindow, corner.x, corner.y, 60, 60, TRUE);
-    Settle();
 
     HBITMAP bitmap = nullptr;
     HDC scratch = spectrum->MakeScratchCopy(&bitmap);
@@ -362,6 +375,52 @@ TEST_F(CompWinTest, ScratchCopyIsWhatTheScreenShowsAndBlackElsewhere) {
     EXPECT_GT(shown, 0);
     EXPECT_GT(hidden, 0);
     ReleaseDC(spectrum->HWindow, screen);
+    DeleteDC(scratch);
+    DeleteObject(bitmap);
+}
+
+// The freehand filter reads its marks from the scratch copy a band of rows at a time: on a
+// window that another window partly covers and the frame's client area cuts, with marks and
+// colours next to the mark colour painted on shown and covered pixels alike, every byte says
+// what the per-pixel rule says, in bands of any height, also when the band cannot be made.
+TEST_F(CompWinTest, FreehandMarksReadByRowsAreThoseOfThePixelRule) {
+    TComplexWindow* spectrum = CoveredAndCutSpectrum();
+    ASSERT_NE(spectrum, nullptr);
+    HDC screen = GetDC(spectrum->HWindow);
+    const COLORREF red = spectrum->crFilterColor;
+    const COLORREF near[] = {red, RGB(254, 0, 0), RGB(255, 1, 0), RGB(255, 0, 1), red};
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            if ((x * 7 + y * 3) % 4 != 0) {
+                SetPixel(screen, x, y, near[(x + 2 * y) % 5]);
+            }
+        }
+    }
+    ReleaseDC(spectrum->HWindow, screen);
+
+    HBITMAP bitmap = nullptr;
+    HDC scratch = spectrum->MakeScratchCopy(&bitmap);
+    ASSERT_NE(scratch, nullptr);
+    std::vector<BYTE> rule(kSide * kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            rule[std::size_t(y) * kSide + x] = GetPixel(scratch, x, y) == red;
+        }
+    }
+    EXPECT_GT(std::count(rule.begin(), rule.end(), 1), kSide);
+    EXPECT_GT(std::count(rule.begin(), rule.end(), 0), kSide);
+    for (int failedDCs : {0, 1}) {
+        for (int band : {1, 5, kSide}) {
+            tarvik::MarkRows rows(scratch, kSide, red);
+            sys::FailNextMemoryDCs(failedDCs);
+            std::vector<BYTE> read(rule.size(), 7);
+            for (int y0 = 0; y0 < kSide; y0 += band) {
+                rows.Read(y0, std::min(band, kSide - y0), read.data() + std::size_t(y0) * kSide);
+            }
+            sys::FailNextMemoryDCs(0);
+            EXPECT_EQ(read, rule) << "bands of " << band << ", failed contexts " << failedDCs;
+        }
+    }
     DeleteDC(scratch);
     DeleteObject(bitmap);
 }

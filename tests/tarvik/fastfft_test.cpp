@@ -12,28 +12,16 @@
 #include <random>
 #include <vector>
 
+#include "support/simdlevels.h"
 #include "tarvik/fft.h"
 #include "tarvik/simd.h"
+#include "tarvik/simd_amplitude.h"
 #include "tarvik/spectrum.h"
 
 namespace tarvik {
 namespace {
 
 using Samples = std::vector<prcomplex>;
-
-std::vector<SimdLevel> Levels() {
-    std::vector<SimdLevel> levels = {SimdLevel::Plain};
-    if (BestSimdLevel() == SimdLevel::Avx2) {
-        levels.push_back(SimdLevel::Avx2);
-    }
-    return levels;
-}
-
-class LevelGuard {
-  public:
-    explicit LevelGuard(SimdLevel level) { SetSimdLevel(level); }
-    ~LevelGuard() { SetSimdLevel(BestSimdLevel()); }
-};
 
 // Random samples over many magnitudes, with some exact zeros and negative zeros, so that the
 // sums meet ties, cancellations and signed zeros.
@@ -167,6 +155,115 @@ TEST(FastLogAmplitude, ApproximationIsFarInsideItsMargin) {
         worst = std::max(worst, error);
     }
     EXPECT_LT(worst, avx2::kLogSafety / 16) << "worst relative error " << worst;
+}
+
+// The grey values start from a cheap logarithm; their shortcut is sound only if it is within
+// kRoughLogBound of the true value, all over the range of amplitudes and at the ends of the
+// mantissa interval, where its series is weakest.
+TEST(FastGreyValues, RoughLogarithmIsWithinItsBound) {
+    if (BestSimdLevel() != SimdLevel::Avx2) {
+        GTEST_SKIP() << "no AVX2";
+    }
+    std::mt19937_64 random(10);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> x;
+    for (int i = 0; i < 200000; ++i) {
+        x.push_back(1.0 + std::ldexp(unit(random), int(random() % 183) - 52));
+    }
+    for (int k = -2; k < 130; ++k) {
+        for (double m : {std::sqrt(0.5), std::nextafter(std::sqrt(2.0), 0.0), std::sqrt(2.0)}) {
+            const double v = std::ldexp(m, k);
+            if (v >= 1.0) {
+                x.push_back(v);
+            }
+        }
+    }
+    while (x.size() % 4 != 0) {
+        x.push_back(1.0);
+    }
+    std::vector<double> y(x.size());
+    avx2::RoughLog10Row(x.data(), y.data(), int(x.size()));
+    double worst = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        worst = std::max(worst, std::fabs(y[i] - std::log10(x[i])));
+    }
+    EXPECT_LT(worst, avx2::kRoughLogBound) << "worst absolute error " << worst;
+}
+
+// Samples whose amplitudes lie around the grey boundaries of the scale from fMin with factor
+// s: the amplitude 10^(fMin + k / s) - 1 and its float neighbours, as a real part and spread
+// over both parts.
+Samples AroundGreyBoundaries(float fMin, float s) {
+    Samples out;
+    for (int k = -300; k <= 600; k += 7) {
+        const double target = std::pow(10.0, double(fMin) + k / double(s)) - 1.0;
+        if (!(target > 0.0 && target < 1e38)) {
+            continue;
+        }
+        float re = float(target);
+        for (int i = 0; i < 32; ++i) {
+            re = std::nextafter(re, 0.0f);
+        }
+        for (int i = 0; i < 64; ++i, re = std::nextafter(re, 1e38f)) {
+            out.push_back({re, 0.0f});
+            out.push_back({re * 0.6f, re * 0.8f});
+        }
+    }
+    return out;
+}
+
+// Every grey value of the vector row equals the plain one: on scales found by a search, on
+// inherited ones that the amplitudes overrun both ways or that run backwards, an empty one, one
+// so narrow that its factor is infinite, around every kind of grey boundary, and on zeros,
+// denormals, infinities and NaN.
+TEST(FastGreyValues, EqualThePlainGreyValuesOnEveryScale) {
+    if (BestSimdLevel() != SimdLevel::Avx2) {
+        GTEST_SKIP() << "no AVX2";
+    }
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> mantissa(0.5f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-140, 126);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Samples common = {{0, 0},   {-0.0f, 0}, {1e-45f, 0}, {1e-45f, -1e-45f}, {3e38f, 3e38f},
+                      {inf, 0}, {0, -inf},  {nan, 1},    {1, nan},          {-3.4e38f, 0}};
+    for (int i = 0; i < 50000; ++i) {
+        common.push_back({std::ldexp(mantissa(random), exponent(random)),
+                          (random() & 3) ? std::ldexp(mantissa(random), exponent(random)) : 0.0f});
+    }
+    const struct {
+        float fMin, fMax;
+        bool boundariesTakeThePlainRoute;
+    } scales[] = {
+        {0.0f, 12.5f, true},
+        {2.0f, 5.0f, true},
+        {0.3f, 38.6f, true},
+        {5.0f, 2.0f, true},
+        {3.0f, 3.0f, false},
+        {0.0f, 1e-40f, false},
+        {1.0f, std::nextafter(1.0f, 2.0f), true},
+    };
+    for (const auto& scale : scales) {
+        const float s = AmplitudeScale(scale.fMin, scale.fMax);
+        const Samples boundary = AroundGreyBoundaries(scale.fMin, s);
+        const Samples* sets[] = {&common, &boundary};
+        for (const Samples* samples : sets) {
+            // An odd count, so that the row's tail is met too.
+            const int n = int(samples->size()) | 1;
+            Samples in = *samples;
+            in.resize(std::size_t(n), prcomplex{7, 7});
+            std::vector<BYTE> fast(in.size()), plain(in.size());
+            const int plainRoute = avx2::GreyRow(in.data(), fast.data(), n, scale.fMin, s);
+            for (int i = 0; i < n; ++i) {
+                plain[i] = GreyOfAmplitude(LogAmplitude(in[i]), scale.fMin, s);
+                ASSERT_EQ(fast[i], plain[i]) << "sample " << in[i].real << ", " << in[i].imag
+                                             << " on " << scale.fMin << " .. " << scale.fMax;
+            }
+            if (samples == &boundary && scale.boundariesTakeThePlainRoute) {
+                EXPECT_GT(plainRoute, 1) << scale.fMin << " .. " << scale.fMax;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 // and the same data left behind when Cancel stops them part-way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "support/simdlevels.h"
 #include "tarvik/fft.h"
 #include "tarvik/parallel.h"
 #include "tarvik/simd.h"
@@ -47,6 +50,7 @@ bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
 }
 
 using Samples = std::vector<prcomplex>;
+
 using Bytes = std::vector<BYTE>;
 
 DWORD Stride(int w) {
@@ -133,26 +137,115 @@ TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
     }
 }
 
+// The range search and the plot of samples s (w x h) at every vector level, against the plain
+// loops: the bits of fMin and fMax, every pixel after the search and with an inherited range
+// the samples overrun both ways, and the progress.
+void ExpectSameAmplitudeImage(const Samples& s, int w, int h, const std::string& what) {
+    for (SimdLevel level : Levels()) {
+        LevelGuard guard(level);
+        const std::string at = what + " level " + std::to_string(int(level));
+        float fastMin, fastMax, plainMin, plainMax;
+        Recorder rf, rp;
+        EXPECT_TRUE(FindAmplitudeRange(s.data(), w, h, &fastMin, &fastMax, rf));
+        EXPECT_TRUE(reference::FindAmplitudeRange(s.data(), w, h, &plainMin, &plainMax, rp));
+        EXPECT_EQ(std::memcmp(&fastMin, &plainMin, sizeof(float)), 0)
+            << at << ": " << fastMin << " vs " << plainMin;
+        EXPECT_EQ(std::memcmp(&fastMax, &plainMax, sizeof(float)), 0)
+            << at << ": " << fastMax << " vs " << plainMax;
+        for (auto [lo, hi, after] : {std::tuple{plainMin, plainMax, true},
+                                     std::tuple{plainMin + 0.5f, plainMax - 1.0f, false}}) {
+            Bytes fast(std::size_t(Stride(w)) * h, 7), plain = fast;
+            EXPECT_TRUE(
+                PlotAmplitudeRows(s.data(), fast.data(), Stride(w), w, h, lo, hi, after, rf));
+            EXPECT_TRUE(reference::PlotAmplitudeRows(s.data(), plain.data(), Stride(w), w, h, lo,
+                                                     hi, after, rp));
+            EXPECT_TRUE(SameBits(fast, plain)) << at;
+        }
+        ExpectSameProgress(rf, rp, at);
+    }
+}
+
 TEST_P(SpectrumIdentity, AmplitudeRangeAndImage) {
     const int w = GetParam();
     std::mt19937 random(unsigned(w) + 2);
-    const Samples s = Spectrum(RandomPixels(w, random), w);
-    float fastMin, fastMax, plainMin, plainMax;
-    Recorder rf, rp;
-    EXPECT_TRUE(FindAmplitudeRange(s.data(), w, w, &fastMin, &fastMax, rf));
-    EXPECT_TRUE(reference::FindAmplitudeRange(s.data(), w, w, &plainMin, &plainMax, rp));
-    EXPECT_EQ(std::memcmp(&fastMin, &plainMin, sizeof(float)), 0) << w;
-    EXPECT_EQ(std::memcmp(&fastMax, &plainMax, sizeof(float)), 0) << w;
-    // The range just found, and an inherited one that the amplitudes overrun both ways.
-    for (auto [lo, hi, after] : {std::tuple{plainMin, plainMax, true},
-                                 std::tuple{plainMin + 0.5f, plainMax - 1.0f, false}}) {
-        Bytes fast(std::size_t(Stride(w)) * w, 7), plain = fast;
-        EXPECT_TRUE(PlotAmplitudeRows(s.data(), fast.data(), Stride(w), w, w, lo, hi, after, rf));
-        EXPECT_TRUE(reference::PlotAmplitudeRows(s.data(), plain.data(), Stride(w), w, w, lo, hi,
-                                                 after, rp));
-        EXPECT_TRUE(SameBits(fast, plain)) << w;
+    ExpectSameAmplitudeImage(Spectrum(RandomPixels(w, random), w), w, w, std::to_string(w));
+}
+
+// A real part whose amplitude's logarithm lies within 2^-40 (relative) of a point where its
+// float rounds the other way, above it (up) or below it: there the range search cannot trust
+// the extreme power alone. The search starts at from.
+float NearFloatTurn(float from, bool up) {
+    for (float re = from;; re = std::nextafter(re, 1e30f)) {
+        const double y = std::log10(std::sqrt(double(re) * re) + 1.0);
+        if (float(y * (up ? 1.0 + 0x1p-40 : 1.0 - 0x1p-40)) != float(y)) {
+            return re;
+        }
     }
-    ExpectSameProgress(rf, rp, std::to_string(w));
+}
+
+// Spectra the range search meets rarely: empty, constant, extremes next to a float turn, NaN
+// beside the extremes in either half of a pair (which keeps that pair out of a bound),
+// infinities, denormals; each with one thread and with all, at every vector level.
+TEST(SpectrumIdentityAmplitude, RareSpectra) {
+    constexpr int w = 64;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> moderate(1.0f, 100.0f);
+    auto fill = [&](prcomplex z) { return Samples(std::size_t(w) * w, z); };
+    auto moderateSamples = [&] {
+        Samples s(std::size_t(w) * w);
+        for (prcomplex& z : s) {
+            z = {moderate(random), moderate(random)};
+        }
+        return s;
+    };
+    auto at = [](Samples s, std::initializer_list<std::pair<int, prcomplex>> put) {
+        for (auto [i, z] : put) {
+            s[std::size_t(i)] = z;
+        }
+        return s;
+    };
+    const Samples base = moderateSamples();
+    const float turnUp = NearFloatTurn(1e6f, true);
+    const float turnDown = NearFloatTurn(0.25f, false);
+    const struct {
+        const char* what;
+        Samples s;
+    } cases[] = {
+        {"all zero", fill({0.0f, -0.0f})},
+        {"constant", fill({3.0f, 4.0f})},
+        {"denormals", at(fill({1e-45f, 0.0f}), {{5, {0.0f, -1e-45f}}})},
+        {"largest next to a float turn", at(base, {{1001, {turnUp, 0.0f}}})},
+        {"smallest next to a float turn", at(base, {{2222, {0.0f, turnDown}}})},
+        {"both, in one pair", at(base, {{300, {turnUp, 0.0f}}, {301, {turnDown, 0.0f}}})},
+        {"largest beside a NaN after it", at(base, {{10, {1e9f, 0.0f}}, {11, {nan, 0.0f}}})},
+        {"largest after a NaN", at(base, {{10, {0.0f, nan}}, {11, {1e9f, 0.0f}}})},
+        {"smallest beside a NaN before it", at(base, {{20, {nan, 1.0f}}, {21, {0.0f, 0.0f}}})},
+        {"smallest before a NaN", at(base, {{20, {0.0f, 0.0f}}, {21, {1.0f, nan}}})},
+        {"infinities", at(base, {{7, {inf, 0.0f}}, {4000, {0.0f, -inf}}})},
+        {"only infinities and NaN", at(fill({inf, 1.0f}), {{0, {nan, nan}}, {33, {nan, 0.0f}}})},
+        {"only NaN", fill({nan, 0.0f})},
+        {"NaN in every odd sample",
+         [&] {
+             Samples s = base;
+             for (std::size_t i = 1; i < s.size(); i += 2) {
+                 s[i] = {nan, 0.0f};
+             }
+             return s;
+         }()},
+    };
+    for (int threads : {1, 0}) {
+        SetThreadCount(threads);
+        for (const auto& c : cases) {
+            ExpectSameAmplitudeImage(c.s, w, w,
+                                     std::string(c.what) + ", threads " + std::to_string(threads));
+        }
+        // Two samples a row: the search meets no block of eight, only the row's tail.
+        ExpectSameAmplitudeImage(at(Samples(8, {1.0f, 2.0f}), {{3, {turnUp, 0.0f}}}), 2, 4,
+                                 "side 2");
+    }
+    SetThreadCount(0);
 }
 
 TEST_P(SpectrumIdentity, InverseConversionToGreyValues) {
@@ -196,6 +289,13 @@ FilterRun Filter(Run run, int kind, int r1, int r2, const Samples& s, int w, con
     long last = -1;
     FilterCallbacks cb;
     cb.isMarked = [&](int x, int y) { return marks[std::size_t(y) * w + x] != 0; };
+    // The same marks a band of rows at a time, each band read once, in order, from row 0.
+    int nextBand = 0;
+    cb.markedRows = [&, w](int y0, int rows, BYTE* m) {
+        out.inOrder = out.inOrder && y0 == nextBand && rows > 0 && y0 + rows <= w;
+        nextBand = y0 + rows;
+        std::memcpy(m, marks.data() + std::size_t(y0) * w, std::size_t(rows) * w);
+    };
     cb.removed = [&](int x, int y) {
         const long at = long(y) * w + x;
         out.inOrder = out.inOrder && at > last;
@@ -241,7 +341,8 @@ TEST_P(SpectrumIdentity, ButterworthFilters) {
     ExpectSameFilters(GetParam(), {kButterworthLow, kButterworthHigh}, 7);
 }
 
-// The freehand kind and unknown kinds run the plain loop itself; they are here for the dispatch.
+// The freehand kind reads its marks a band at a time (the plain loop asks sample by sample);
+// unknown kinds run the plain loop itself and are here for the dispatch.
 TEST_P(SpectrumIdentity, FreehandAndUnknownFilters) {
     ExpectSameFilters(GetParam(), {kFreehand, kFreehand + 1}, 8);
 }
@@ -329,7 +430,11 @@ TEST(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
     ConvertBMPToComplexRows(pixels.data(), Stride(w), ByteTable().data(), input.data(), w, w, false,
                             ignored);
     const Samples spectrum = Spectrum(pixels, w);
-    const Bytes marks(std::size_t(w) * w);
+    const Bytes noMarks(std::size_t(w) * w);
+    Bytes marks(noMarks.size());
+    for (BYTE& m : marks) {
+        m = (random() % 3) == 0;
+    }
     for (int threads : {1, 4, 0}) {
         SetThreadCount(threads);
         for (long cancelAt : {0L, 1L, 37L, long(w) + 211, 2L * w - 1}) {
@@ -345,9 +450,13 @@ TEST(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
             ExpectSameProgress(rf, rp, what);
             if (cancelAt < w) {
                 ExpectSameFilterRun(
-                    Filter(FilterRows, kLowpass, 100, 0, spectrum, w, marks, cancelAt),
-                    Filter(reference::FilterRows, kLowpass, 100, 0, spectrum, w, marks, cancelAt),
+                    Filter(FilterRows, kLowpass, 100, 0, spectrum, w, noMarks, cancelAt),
+                    Filter(reference::FilterRows, kLowpass, 100, 0, spectrum, w, noMarks, cancelAt),
                     what);
+                ExpectSameFilterRun(
+                    Filter(FilterRows, kFreehand, 0, 0, spectrum, w, marks, cancelAt),
+                    Filter(reference::FilterRows, kFreehand, 0, 0, spectrum, w, marks, cancelAt),
+                    what + " freehand");
             }
         }
     }

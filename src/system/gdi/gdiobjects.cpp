@@ -2,6 +2,7 @@
 // palettes and the region calls.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <new>
@@ -358,19 +359,26 @@ LONG GetBitmapBits(HBITMAP bmp, LONG bytes, void* bits) {
     const LONG total = std::min<LONG>(bytes, LONG(rowBytes) * b->height);
     auto* out = static_cast<BYTE*>(bits);
     std::memset(out, 0, std::size_t(total));
-    for (LONG i = 0; i < total; ++i) {
-        const int y = int(i / rowBytes);
-        const int col = int(i % rowBytes);
-        if (b->mono) {
-            for (int bit = 0; bit < 8; ++bit) {
-                const int x = col * 8 + bit;
-                if (x < b->width && b->pixels[std::size_t(y) * b->width + x] != 0) {
-                    out[i] |= BYTE(0x80 >> bit);
+    // Row by row: a colour row is its pixels' bytes, blue, green, red, 0 in memory order.
+    for (LONG start = 0, y = 0; start < total; start += rowBytes, ++y) {
+        const int n = int(std::min<LONG>(rowBytes, total - start));
+        const std::uint32_t* row = b->pixels.data() + std::size_t(y) * b->width;
+        BYTE* o = out + start;
+        if (!b->mono && std::endian::native == std::endian::little) {
+            std::memcpy(o, row, std::size_t(n));
+            continue;
+        }
+        for (int col = 0; col < n; ++col) {
+            if (b->mono) {
+                for (int bit = 0; bit < 8; ++bit) {
+                    const int x = col * 8 + bit;
+                    if (x < b->width && row[x] != 0) {
+                        o[col] |= BYTE(0x80 >> bit);
+                    }
                 }
+            } else {
+                o[col] = BYTE(row[col / 4] >> (8 * (col % 4)));
             }
-        } else {
-            const std::uint32_t p = b->pixels[std::size_t(y) * b->width + col / 4];
-            out[i] = BYTE(p >> (8 * (col % 4)));  // blue, green, red, 0 in memory order
         }
     }
     return total;
