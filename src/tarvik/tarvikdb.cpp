@@ -361,6 +361,11 @@ void TakeLivePreviewBox(HWND dialog, TComplexWindow* w) {
         frame->SetLivePreview(on);
     }
     w->UpdatePreview();
+    // A new preview window activates the frame; the keys belong to the dialog still.
+    if (GetActiveWindow() != dialog) {
+        SetActiveWindow(dialog);
+        SetFocus(GetDlgItem(dialog, IDD_FILTER_LIVEPREVIEW));
+    }
 }
 
 }  // namespace
