@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "system/core/resource.h"
 #include "system/core/screen.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
