@@ -123,7 +123,8 @@ class Setting {
 };
 
 // Every vector level the processor has, on one thread and on all: one thread gives the widest
-// tiles, all threads the narrowest.
+// tiles, all threads (when the tiles of all of them do not fit in the cancel window) one line at
+// a time on every thread.
 std::vector<std::pair<SimdLevel, int>> Settings() {
     std::vector<std::pair<SimdLevel, int>> settings;
     for (SimdLevel level : Levels()) {
