@@ -3,7 +3,8 @@
 
 Reads the dependencies the compiler recorded (`ninja -t deps`), so the build dir must have been
 built once. A header's figure is the number of objects whose recorded dependencies contain it,
-which is what `touch HEADER && ninja` recompiles.
+which is what `touch HEADER && ninja` recompiles. (`ninja -n` cannot tell: the source globs make
+every dry run stop at re-running CMake.)
 
 usage: scripts/header_fanout.py [BUILD_DIR] [--under src/system] [--top N] [--all]
   BUILD_DIR  default build/dev
