@@ -147,4 +147,11 @@ void PaintSpan(const Target& t, int y, int x0, int x1, std::uint32_t color, int 
 // The same for a rectangle (target coordinates) through the target's clip.
 void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int rop2);
 
+// Solid fills of count rectangles (logical coordinates of dc) through its clip, done row by row:
+// in each row the rectangles in their order, so every pixel ends as the last one covering it
+// leaves it, as count FillRect calls in that order would. A frame's sides, its outlines and
+// bands, then cost one pass down the target instead of one per fill. Rectangles whose brush is
+// null or hollow paint nothing.
+BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count);
+
 }  // namespace sys::gdi
