@@ -231,6 +231,79 @@ BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count
     return TRUE;
 }
 
+bool ReadWholeRect(HDC dc, const RECT& r, std::vector<std::uint32_t>& out) {
+    DC* d = FindDC(dc);
+    if (!d || r.left >= r.right || r.top >= r.bottom) {
+        return false;
+    }
+    const Target t = TargetOf(*d);
+    if (!t.pixels || !t.screen || t.mono) {
+        return false;
+    }
+    const RECT a{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy};
+    // The clip's rectangles are disjoint: r lies inside it when their parts in r fill it.
+    long long covered = 0;
+    const RECT* c = t.clip->rects();
+    for (const RECT* end = c + t.clip->rectCount(); c != end && c->top < a.bottom; ++c) {
+        const int w = std::min(a.right, c->right) - std::max(a.left, c->left);
+        const int h = std::min(a.bottom, c->bottom) - std::max(a.top, c->top);
+        if (w > 0 && h > 0) {
+            covered += (long long)w * h;
+        }
+    }
+    const int width = a.right - a.left;
+    const int height = a.bottom - a.top;
+    if (covered != (long long)width * height) {
+        return false;
+    }
+    out.resize(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row =
+            t.pixels + std::size_t(a.top + y) * std::size_t(t.width) + std::size_t(a.left);
+        std::copy(row, row + width, out.begin() + std::ptrdiff_t(y) * width);
+    }
+    return true;
+}
+
+bool WriteRect(HDC dc, const RECT& r, const std::vector<std::uint32_t>& pixels) {
+    DC* d = FindDC(dc);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (!d || width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * height) {
+        return false;
+    }
+    const Target t = TargetOf(*d);
+    if (!t.pixels || !t.screen || t.mono) {
+        return false;
+    }
+    const RECT a{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy};
+    RECT touched{};
+    bool any = false;
+    const RECT* c = t.clip->rects();
+    for (const RECT* end = c + t.clip->rectCount(); c != end && c->top < a.bottom; ++c) {
+        const RECT part{std::max(a.left, c->left), std::max(a.top, c->top),
+                        std::min(a.right, c->right), std::min(a.bottom, c->bottom)};
+        if (part.left >= part.right || part.top >= part.bottom) {
+            continue;
+        }
+        for (int y = part.top; y < part.bottom; ++y) {
+            const std::uint32_t* from =
+                pixels.data() + std::size_t(y - a.top) * width + std::size_t(part.left - a.left);
+            std::copy(from, from + (part.right - part.left),
+                      t.pixels + std::size_t(y) * std::size_t(t.width) + std::size_t(part.left));
+        }
+        touched =
+            any ? RECT{std::min(touched.left, part.left), std::min(touched.top, part.top),
+                       std::max(touched.right, part.right), std::max(touched.bottom, part.bottom)}
+                : part;
+        any = true;
+    }
+    if (any) {
+        Touched(t, touched);
+    }
+    return true;
+}
+
 }  // namespace sys::gdi
 
 using namespace sys::gdi;

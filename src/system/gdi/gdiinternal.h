@@ -154,4 +154,10 @@ void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int r
 // null or hollow paint nothing.
 BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count);
 
+// The pixels of r (logical coordinates of dc), row by row, when every pixel of r lies inside
+// dc's clip on the screen; false, out untouched, otherwise.
+bool ReadWholeRect(HDC dc, const RECT& r, std::vector<std::uint32_t>& out);
+// Writes such a block of pixels back over r through dc's clip (the screen only).
+bool WriteRect(HDC dc, const RECT& r, const std::vector<std::uint32_t>& pixels);
+
 }  // namespace sys::gdi
