@@ -2,7 +2,9 @@
 // columns at a time, with the vector kernels where there are some. Every sample is computed
 // by the same operations as in the plain loop, so the numbers are the same bit for bit.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -13,6 +15,7 @@
 #include "tarvik/parallel.h"
 #include "tarvik/simd.h"
 #include "tarvik/simd_amplitude.h"
+#include "tarvik/simd_filter.h"
 #include "tarvik/spectrum.h"
 
 namespace tarvik {
@@ -437,10 +440,22 @@ bool FreehandRows(prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
             prcomplex* row = StoredRow(samples, y, w, h);
             BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
             const BYTE* m = marksOf(y);
-            for (int x = 0; x < w; ++x) {
-                if (m[x]) {
-                    row[x] = prcomplex{0.0f, 0.0f};
-                    out[x] = 0;
+            // Eight marks at a time: untouched where none is set, else without branches (the
+            // marks may be scattered), each sample kept or cleared whole.
+            for (int x0 = 0; x0 < w; x0 += 8) {
+                const int x1 = std::min(w, x0 + 8);
+                std::uint64_t any = 0;
+                std::memcpy(&any, m + x0, std::size_t(x1 - x0));
+                if (any == 0) {
+                    continue;
+                }
+                for (int x = x0; x < x1; ++x) {
+                    const std::uint64_t keep = std::uint64_t(m[x] == 0) * ~std::uint64_t(0);
+                    std::uint64_t bits;
+                    std::memcpy(&bits, row + x, sizeof bits);
+                    bits &= keep;
+                    std::memcpy(row + x, &bits, sizeof bits);
+                    out[x] = BYTE(out[x] & BYTE(keep));
                 }
             }
         }
@@ -462,60 +477,171 @@ bool FreehandRows(prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
 
 }  // namespace
 
-// The geometric kinds row by row over the threads. The removed samples of a row are marked in a
-// ring of rows and reported to callbacks.removed on the calling thread, in the plain loop's
-// order, once the row is done. The freehand kind reads its marks a band at a time when it can
-// (FreehandRows); asking isMarked sample by sample only the calling thread may do, so without
-// markedRows it runs the plain loop.
-bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
-                int h, const FilterCallbacks& callbacks, Progress& progress) {
-    const bool butterworth = kind == kButterworthLow || kind == kButterworthHigh;
-    const bool ideal = kind >= kLowpass && kind <= kBandstop;
-    if (kind == kFreehand && callbacks.markedRows) {
-        return FreehandRows(samples, pixels, stride, w, h, callbacks, progress);
+namespace {
+
+// Along a row the distance from the centre does not fall from the centre outwards: with xr the
+// first x at or right of the centre, CentreDistance(xr + t, y) and CentreDistance(xr - 1 - t, y)
+// do not fall as t grows (|dx| grows, and squaring, the sum, the square root and the rounding
+// to float are all monotone). So each half of a row splits at the first t where the distance
+// reaches r and the first where it passes r, for r = r1 and r2, into at most five runs on which
+// every comparison the ideal kinds make is fixed, and one exact test decides a whole run.
+class RowHalves {
+  public:
+    RowHalves(int kind, int r1, int r2, int w, int h)
+        : kind_(kind), r1_(r1), r2_(r2), w_(w), h_(h) {
+        const double cx = float((w - 1) / 2.0);
+        xr_ = std::clamp(int(std::ceil(cx)), 0, w);
     }
-    if (!butterworth && !ideal) {
-        return reference::FilterRows(kind, r1, r2, samples, pixels, stride, w, h, callbacks,
-                                     progress);
+
+    // The removed runs [x0, x1) of display row y, in increasing x.
+    void RemovedRuns(int y, std::vector<std::pair<int, int>>* runs) const {
+        runs->clear();
+        Half(y, -1, xr_, runs);
+        std::reverse(runs->begin(), runs->end());
+        Half(y, +1, w_ - xr_, runs);
     }
+
+  private:
+    int X(int side, int t) const { return side > 0 ? xr_ + t : xr_ - 1 - t; }
+    double D(int y, int side, int t) const { return CentreDistance(X(side, t), y, w_, h_); }
+
+    // The first t < n whose distance is at least r (strict: beyond r); n when there is none.
+    int First(int y, int side, int n, double r, bool strict) const {
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            const double d = D(y, side, mid);
+            if (strict ? d > r : d >= r) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    }
+
+    void Half(int y, int side, int n, std::vector<std::pair<int, int>>* runs) const {
+        if (n <= 0) {
+            return;
+        }
+        std::array<int, 6> cuts = {0,
+                                   n,
+                                   First(y, side, n, r1_, false),
+                                   First(y, side, n, r1_, true),
+                                   First(y, side, n, r2_, false),
+                                   First(y, side, n, r2_, true)};
+        std::sort(cuts.begin(), cuts.end());
+        const int count = int(cuts.size());
+        const std::size_t start = runs->size();
+        for (int i = 0; i + 1 < count; ++i) {
+            const int t0 = cuts[i], t1 = cuts[i + 1];
+            if (t0 == t1 || !IdealRemoves(kind_, float(D(y, side, t0)), r1_, r2_)) {
+                continue;
+            }
+            // The left half runs from the centre leftwards: its runs are stored as x ranges.
+            const std::pair<int, int> run = side > 0 ? std::pair{X(side, t0), X(side, t1 - 1) + 1}
+                                                     : std::pair{X(side, t1 - 1), X(side, t0) + 1};
+            if (runs->size() > start && side > 0 && runs->back().second == run.first) {
+                runs->back().second = run.second;
+            } else if (runs->size() > start && side < 0 && runs->back().first == run.second) {
+                runs->back().first = run.first;
+            } else {
+                runs->push_back(run);
+            }
+        }
+    }
+
+    int kind_, r1_, r2_, w_, h_;
+    int xr_ = 0;
+};
+
+// The ideal kinds: each row's removed runs cleared at once.
+bool IdealRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
+               int h, const FilterCallbacks& callbacks, Progress& progress) {
     OrderedLoop loop = RowLoop(h, progress);
-    const bool report = ideal && callbacks.removed;
-    std::vector<BYTE> ring(report ? std::size_t(loop.window) * w : 0);
-    const float r = float(r1);
+    const bool report = bool(callbacks.removed);
+    // The runs of the rows in work, for the reports.
+    std::vector<std::vector<std::pair<int, int>>> ring(std::size_t(loop.window));
+    const RowHalves halves(kind, r1, r2, w, h);
     loop.body = [&](long first, long last, int) {
+        std::vector<std::pair<int, int>> local;
         for (long y = first; y < last; ++y) {
+            std::vector<std::pair<int, int>>& runs =
+                report ? ring[std::size_t(y % loop.window)] : local;
+            halves.RemovedRuns(int(y), &runs);
             prcomplex* row = StoredRow(samples, y, w, h);
-            BYTE* marks = report ? ring.data() + std::size_t(y % loop.window) * w : nullptr;
-            for (int x = 0; x < w; ++x) {
-                const float d = CentreDistance(x, int(y), w, h);
-                if (butterworth) {
-                    const float f = ButterworthFactor(kind, d, r);
-                    row[x].real = float(double(row[x].real) * f);
-                    row[x].imag = float(double(row[x].imag) * f);
-                    continue;
-                }
-                const bool remove = IdealRemoves(kind, d, r1, r2);
-                if (remove) {
-                    row[x] = prcomplex{0.0f, 0.0f};
-                    pixels[std::size_t(h - 1 - y) * stride + x] = 0;
-                }
-                if (marks != nullptr) {
-                    marks[x] = remove;
-                }
+            BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
+            for (auto [x0, x1] : runs) {
+                std::fill(row + x0, row + x1, prcomplex{0.0f, 0.0f});
+                std::memset(out + x0, 0, std::size_t(x1 - x0));
             }
         }
     };
     if (report) {
         loop.after = [&](long y) {
-            const BYTE* marks = ring.data() + std::size_t(y % loop.window) * w;
-            for (int x = 0; x < w; ++x) {
-                if (marks[x]) {
+            for (auto [x0, x1] : ring[std::size_t(y % loop.window)]) {
+                for (int x = x0; x < x1; ++x) {
                     callbacks.removed(x, int(y));
                 }
             }
         };
     }
     return RunOrdered(loop) == h;
+}
+
+// The Butterworth kinds: a sample and its mirror x' = w - 1 - x have the same |dx|, so the same
+// distance and factor; each row's factors are computed for its right half and read mirrored on
+// the left.
+bool ButterworthRows(int kind, int r1, prcomplex* samples, int w, int h, Progress& progress) {
+    const int threads = ThreadCount();
+    PerThread<float> factors(threads, std::size_t(w));
+    OrderedLoop loop = RowLoop(h, progress);
+    loop.threads = std::max(1, factors.threads());
+    const float r = float(r1);
+    const bool vector = ActiveSimdLevel() == SimdLevel::Avx2;
+    const int xr = std::clamp(int(std::ceil(double(float((w - 1) / 2.0)))), 0, w);
+    loop.body = [&](long first, long last, int thread) {
+        float* f = factors.threads() > 0 ? factors[thread] : nullptr;
+        for (long y = first; y < last; ++y) {
+            prcomplex* row = StoredRow(samples, y, w, h);
+            if (f != nullptr && vector) {
+                avx2::ButterworthRow(kind, r, xr, w - xr, int(y), w, h, f + xr);
+            } else if (f != nullptr) {
+                for (int x = xr; x < w; ++x) {
+                    f[x] = ButterworthFactor(kind, CentreDistance(x, int(y), w, h), r);
+                }
+            }
+            for (int x = 0; x < w; ++x) {
+                const float factor =
+                    f != nullptr ? f[x >= xr ? x : w - 1 - x]
+                                 : ButterworthFactor(kind, CentreDistance(x, int(y), w, h), r);
+                row[x].real = float(double(row[x].real) * factor);
+                row[x].imag = float(double(row[x].imag) * factor);
+            }
+        }
+    };
+    return RunOrdered(loop) == h;
+}
+
+}  // namespace
+
+// The geometric kinds row by row over the threads (IdealRows, ButterworthRows); the removed
+// samples are reported to callbacks.removed on the calling thread, in the plain loop's order,
+// once their row is done. The freehand kind reads its marks a band at a time when it can
+// (FreehandRows); asking isMarked sample by sample only the calling thread may do, so without
+// markedRows it runs the plain loop.
+bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
+                int h, const FilterCallbacks& callbacks, Progress& progress) {
+    if (kind == kFreehand && callbacks.markedRows) {
+        return FreehandRows(samples, pixels, stride, w, h, callbacks, progress);
+    }
+    if (kind >= kLowpass && kind <= kBandstop) {
+        return IdealRows(kind, r1, r2, samples, pixels, stride, w, h, callbacks, progress);
+    }
+    if (kind == kButterworthLow || kind == kButterworthHigh) {
+        return ButterworthRows(kind, r1, samples, w, h, progress);
+    }
+    return reference::FilterRows(kind, r1, r2, samples, pixels, stride, w, h, callbacks, progress);
 }
 
 }  // namespace tarvik
