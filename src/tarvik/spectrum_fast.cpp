@@ -3,6 +3,7 @@
 // by the same operations as in the plain loop, so the numbers are the same bit for bit.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -413,65 +414,77 @@ bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int
 
 namespace {
 
+// Bit j says whether byte m[j] is non-zero, for j < 8: each byte's bits are folded into its
+// lowest (the shifts carry nothing into it from the next byte), and one product gathers the
+// eight lowest bits into the top byte, bit j from byte j (every partial product is a bit of
+// its own, so nothing carries).
+unsigned MarkedBits(const BYTE* m) {
+    std::uint64_t v;
+    std::memcpy(&v, m, sizeof v);
+    if constexpr (std::endian::native != std::endian::little) {
+        v = __builtin_bswap64(v);
+    }
+    v |= v >> 4;
+    v |= v >> 2;
+    v |= v >> 1;
+    v &= 0x0101010101010101ULL;
+    return unsigned((v * 0x0102040810204080ULL) >> 56);
+}
+
 // The freehand kind: the calling thread reads the marks a band of `window` rows at a time, as it
-// takes the step of the band's first row, into one of two bands; the threads clear the marked
-// samples; the calling thread reports them in order. A band is read again only when every row
-// two bands back has been reported (the loop keeps at most `window` rows unreported), so no
-// thread still reads it.
+// takes the step of the band's first row, and keeps them as one bit a sample (a 64th of the
+// complex picture); the threads clear the marked samples; the calling thread reports them in
+// order.
 bool FreehandRows(prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
                   const FilterCallbacks& callbacks, Progress& progress) {
     OrderedLoop loop = RowLoop(h, progress);
     const long band = loop.window;
-    std::vector<BYTE> marks(2 * std::size_t(band) * w);
-    auto marksOf = [&](long y) {
-        return marks.data() + (std::size_t((y / band) % 2) * band + std::size_t(y % band)) * w;
-    };
+    const std::size_t words = (std::size_t(w) + 63) / 64;  // a row's words of marks
+    std::vector<std::uint64_t> marked(words * std::size_t(h));
+    std::vector<BYTE> read(std::size_t(band) * w);
     loop.step = [&](long y) {
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
         }
         if (y % band == 0) {
-            callbacks.markedRows(int(y), int(std::min<long>(band, h - y)), marksOf(y));
+            const int rows = int(std::min<long>(band, h - y));
+            callbacks.markedRows(int(y), rows, read.data());
+            for (int r = 0; r < rows; ++r) {
+                const BYTE* m = read.data() + std::size_t(r) * w;
+                std::uint64_t* bits = marked.data() + std::size_t(y + r) * words;
+                int x = 0;
+                for (; x + 8 <= w; x += 8) {
+                    bits[x / 64] |= std::uint64_t(MarkedBits(m + x)) << (x % 64);
+                }
+                for (; x < w; ++x) {
+                    bits[x / 64] |= std::uint64_t(m[x] != 0) << (x % 64);
+                }
+            }
         }
         return true;
+    };
+    // Calls f(x) for every marked x of row y, in increasing x.
+    auto forMarked = [&](long y, auto f) {
+        const std::uint64_t* bits = marked.data() + std::size_t(y) * words;
+        for (std::size_t i = 0; i < words; ++i) {
+            for (std::uint64_t b = bits[i]; b != 0; b &= b - 1) {
+                f(int(i * 64) + std::countr_zero(b));
+            }
+        }
     };
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
             prcomplex* row = StoredRow(samples, y, w, h);
             BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
-            const BYTE* m = marksOf(y);
-            // Eight marks at a time: untouched where none is set, else without branches (the
-            // marks may be scattered), each sample kept or cleared whole.
-            for (int x0 = 0; x0 < w; x0 += 8) {
-                const int x1 = std::min(w, x0 + 8);
-                std::uint64_t any = 0;
-                std::memcpy(&any, m + x0, std::size_t(x1 - x0));
-                if (any == 0) {
-                    continue;
-                }
-                for (int x = x0; x < x1; ++x) {
-                    const std::uint64_t keep = std::uint64_t(m[x] == 0) * ~std::uint64_t(0);
-                    std::uint64_t bits;
-                    std::memcpy(&bits, row + x, sizeof bits);
-                    bits &= keep;
-                    std::memcpy(row + x, &bits, sizeof bits);
-                    out[x] = BYTE(out[x] & BYTE(keep));
-                }
-            }
+            forMarked(y, [&](int x) {
+                row[x] = prcomplex{0.0f, 0.0f};
+                out[x] = 0;
+            });
         }
     };
-    // Always there: it is what keeps the bands apart.
-    loop.after = [&](long y) {
-        if (!callbacks.removed) {
-            return;
-        }
-        const BYTE* m = marksOf(y);
-        for (int x = 0; x < w; ++x) {
-            if (m[x]) {
-                callbacks.removed(x, int(y));
-            }
-        }
-    };
+    if (callbacks.removed) {
+        loop.after = [&](long y) { forMarked(y, [&](int x) { callbacks.removed(x, int(y)); }); };
+    }
     return RunOrdered(loop) == h;
 }
 

@@ -319,7 +319,7 @@ void ExpectSameFilters(int w, const std::vector<int>& kinds, unsigned seed) {
     const Samples s = Spectrum(RandomPixels(w, random), w);
     Bytes marks(std::size_t(w) * w);
     for (BYTE& m : marks) {
-        m = (random() % 7) == 0;
+        m = (random() % 7) == 0 ? BYTE(1 + random() % 255) : 0;  // any non-zero byte marks
     }
     for (int kind : kinds) {
         const int r1 = int(random() % unsigned(w)), r2 = int(random() % unsigned(w));
