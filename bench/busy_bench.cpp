@@ -12,7 +12,7 @@
 
 #include "system/backends/backend.h"
 #include "system/core/screen.h"
-#include "system/system.h"
+#include "system/window/messages.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "system/core/bmptypes.h"
 #include "system/core/region.h"
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"

@@ -119,18 +119,26 @@ void Transform(benchmark::State& state, const Loops& loops, int w, int threads) 
     }
 }
 
-void FftCommand(benchmark::State& state, const Loops& loops, int w, int threads) {
-    Threads use(threads);
-    const Data& d = DataFor(w);
-    std::vector<prcomplex> s(d.spectrum.size()), a(w), b(w);
-    std::vector<BYTE> image(d.pixels.size());
+// What a whole command works on at side w with the given thread count: the picture's data, the
+// samples, the transform's row buffers and the amplitude image.
+struct Command {
+    Command(int w, int threads)
+        : use(threads), d(DataFor(w)), s(d.spectrum.size()), a(w), b(w), image(d.pixels.size()) {}
+    Threads use;
+    const Data& d;
+    std::vector<prcomplex> s, a, b;
+    std::vector<BYTE> image;
     Quiet q;
+};
+
+void FftCommand(benchmark::State& state, const Loops& loops, int w, int threads) {
+    Command c(w, threads);
     for (auto _ : state) {
         float lo, hi;
-        loops.convert(d.pixels.data(), DWORD(w), d.table.data(), s.data(), w, w, true, q);
-        loops.transform(s.data(), w, w, a.data(), b.data(), q);
-        loops.range(s.data(), w, w, &lo, &hi, q);
-        loops.plot(s.data(), image.data(), DWORD(w), w, w, lo, hi, true, q);
+        loops.convert(c.d.pixels.data(), DWORD(w), c.d.table.data(), c.s.data(), w, w, true, c.q);
+        loops.transform(c.s.data(), w, w, c.a.data(), c.b.data(), c.q);
+        loops.range(c.s.data(), w, w, &lo, &hi, c.q);
+        loops.plot(c.s.data(), c.image.data(), DWORD(w), w, w, lo, hi, true, c.q);
         benchmark::ClobberMemory();
     }
 }
@@ -150,16 +158,12 @@ void AmplitudeImage(benchmark::State& state, const Loops& loops, int w, int thre
 }
 
 void IfftPath(benchmark::State& state, const Loops& loops, int w, int threads) {
-    Threads use(threads);
-    const Data& d = DataFor(w);
-    std::vector<prcomplex> s(d.spectrum.size()), a(w), b(w);
-    std::vector<BYTE> image(d.pixels.size());
-    Quiet q;
+    Command c(w, threads);
     for (auto _ : state) {
-        std::memcpy(s.data(), d.spectrum.data(), s.size() * sizeof(prcomplex));
-        loops.conjugate(s.data(), w, w, q);
-        loops.transform(s.data(), w, w, a.data(), b.data(), q);
-        loops.inverse(s.data(), image.data(), DWORD(w), w, w, true, q);
+        std::memcpy(c.s.data(), c.d.spectrum.data(), c.s.size() * sizeof(prcomplex));
+        loops.conjugate(c.s.data(), w, w, c.q);
+        loops.transform(c.s.data(), w, w, c.a.data(), c.b.data(), c.q);
+        loops.inverse(c.s.data(), c.image.data(), DWORD(w), w, w, true, c.q);
         benchmark::ClobberMemory();
     }
 }

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "owl/wobject.h"
-#include "system/window/messages.h"
+
+struct MSG;  // system/window/messages.h
 
 class TApplication {
   public:

@@ -7,6 +7,7 @@
 
 #include "owl/controls.h"
 #include "system/controls/controls.h"
+#include "system/core/resource.h"
 #include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"

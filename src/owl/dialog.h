@@ -10,7 +10,8 @@
 
 #include "owl/wobject.h"
 #include "system/core/msgbox.h"
-#include "system/window/messages.h"
+
+struct MSG;  // system/window/messages.h
 
 class TDialog : public TWindowsObject {
   public:

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "system/controls/controls.h"
+#include "system/core/resource.h"
 #include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"

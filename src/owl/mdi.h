@@ -5,7 +5,6 @@
 #pragma once
 
 #include "owl/window.h"
-#include "system/window/styles.h"
 
 // The frame's Window and File commands.
 constexpr UINT CM_ARRANGEICONS = 24335;

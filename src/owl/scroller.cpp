@@ -7,6 +7,7 @@
 
 #include "owl/window.h"
 #include "system/gdi/gdi.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #pragma once
 
 #include "system/core/wintypes.h"
-#include "system/gdi/gditypes.h"
+
+struct PAINTSTRUCT;  // system/gdi/gditypes.h
 
 class TWindow;
 

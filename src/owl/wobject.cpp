@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "owl/applicat.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 
 namespace owl {

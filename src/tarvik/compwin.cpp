@@ -5,6 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "owl/applicat.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/menu/menu.h"
+#include "system/menu/menuflags.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
 #include "tarvik/guards.h"
 #include "tarvik/inverse.h"

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "owl/scroller.h"
+#include "system/window/messages.h"
 #include "tarvik/denoise.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "owl/scroller.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/menu/menu.h"
+#include "system/shell/clipboard.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
@@ -190,10 +196,12 @@ void TGenericPicWindow::PaintZoomed(HDC dc, const PAINTSTRUCT& ps) {
     }
     const int cw = area.right - area.left;
     const int ch = area.bottom - area.top;
-    std::vector<BYTE> rows;
-    try {
-        rows.resize(std::size_t(tarvik::Rgb24Stride(cw)) * std::size_t(ch));
-    } catch (const std::bad_alloc&) {
+    // The zoomed rows are a memory block like the picture's, so that running out of memory
+    // is reported as the picture's paint reports it.
+    const std::size_t bytes = std::size_t(tarvik::Rgb24Stride(cw)) * std::size_t(ch);
+    tarvik::OwnedBlock block(GlobalAlloc(GMEM_MOVEABLE, DWORD(bytes)));
+    tarvik::BlockLock rows(block.get());
+    if (!rows.ok()) {
         MessageBox(HWindow, "TGenericPicWindow::Paint Not enough memory for the zoomed view",
                    kErrorCaption, MB_ICONEXCLAMATION);
         return;
@@ -205,14 +213,14 @@ void TGenericPicWindow::PaintZoomed(HDC dc, const PAINTSTRUCT& ps) {
     src.stride = DWORD(PixelStride(short(src.w)));
     src.colours = bmpInfo->bmiColors;
     src.overlay = ZoomOverlay();
-    tarvik::RenderZoomed(src, nZoom, Reduction(), area.left, area.top, cw, ch, rows.data());
+    tarvik::RenderZoomed(src, nZoom, Reduction(), area.left, area.top, cw, ch, rows.as<BYTE>());
     BITMAPINFO info = *bmpInfo;
     info.bmiHeader.biWidth = cw;
     info.bmiHeader.biHeight = ch;
     info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biSizeImage = DWORD(rows.size());
-    SetDIBitsToDevice(dc, area.left, area.top, DWORD(cw), DWORD(ch), 0, 0, 0, UINT(ch), rows.data(),
-                      &info, DIB_RGB_COLORS);
+    info.bmiHeader.biSizeImage = DWORD(bytes);
+    SetDIBitsToDevice(dc, area.left, area.top, DWORD(cw), DWORD(ch), 0, 0, 0, UINT(ch),
+                      rows.as<BYTE>(), &info, DIB_RGB_COLORS);
 }
 
 void TGenericPicWindow::FitToFrame() {

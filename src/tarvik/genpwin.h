@@ -7,10 +7,13 @@
 #include <cstddef>
 #include <string>
 
-#include "owl/owl.h"
-#include "system/system.h"
+#include "owl/tmessage.h"
+#include "owl/window.h"
+#include "system/core/wintypes.h"
 #include "tarvik/zoom.h"
 
+struct BITMAPINFO;   // system/core/bmptypes.h
+struct PAINTSTRUCT;  // system/gdi/gditypes.h
 class TProgressDialog;
 
 // Longest caption, with its terminating zero. The picture's name is kept whole, however long.

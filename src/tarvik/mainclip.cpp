@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "system/shell/clipboard.h"
+#include "system/window/messages.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "owl/applicat.h"
 #include "system/core/files.h"
 #include "tarvik/bmpcodec.h"
 #include "tarvik/genpwin.h"

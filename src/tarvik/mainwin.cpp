@@ -4,8 +4,15 @@
 #include <new>
 #include <vector>
 
+#include "owl/applicat.h"
+#include "system/controls/controls.h"
 #include "system/core/keys.h"
 #include "system/driver/driver.h"
+#include "system/gdi/gdi.h"
+#include "system/menu/menu.h"
+#include "system/menu/menuflags.h"
+#include "system/shell/clipboard.h"
+#include "system/shell/help.h"
 #include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/guards.h"

@@ -9,9 +9,16 @@
 #include <cstddef>
 #include <string>
 
-#include "owl/owl.h"
-#include "system/system.h"
-#include "tarvik/bmpcodec.h"
+#include "owl/filedial.h"
+#include "owl/mdi.h"
+#include "owl/tmessage.h"
+#include "system/core/files.h"
+#include "system/core/wintypes.h"
+
+struct BITMAPINFO;  // system/core/bmptypes.h
+namespace bmp {
+struct PixelLayout;  // tarvik/bmpcodec.h
+}
 
 class TComplexWindow;
 class TGenericPicWindow;

@@ -2,6 +2,7 @@
 // rubber would, and Remove periodic noise makes a new picture window without the sinusoids.
 #include <string>
 
+#include "system/gdi/gdi.h"
 #include "tarvik/compwin.h"
 #include "tarvik/denoise.h"
 #include "tarvik/guards.h"

@@ -1,5 +1,8 @@
 #include "tarvik/pictwin.h"
 
+#include "owl/applicat.h"
+#include "system/menu/menu.h"
+#include "system/menu/menuflags.h"
 #include "tarvik/compwin.h"
 #include "tarvik/fft.h"
 #include "tarvik/guards.h"

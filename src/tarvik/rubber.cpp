@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "system/gdi/gdi.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
 

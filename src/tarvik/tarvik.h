@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "owl/owl.h"
+#include "owl/applicat.h"
 
 class TTarvikApp : public TApplication {
   public:

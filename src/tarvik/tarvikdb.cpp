@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <new>
 
+#include "owl/applicat.h"
+#include "system/controls/controls.h"
 #include "system/core/input.h"
+#include "system/dialog/dialog.h"
 #include "system/driver/driver.h"
-#include "system/system.h"
+#include "system/gdi/gdi.h"
 #include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/inverse.h"
@@ -358,6 +361,11 @@ void TakeLivePreviewBox(HWND dialog, TComplexWindow* w) {
         frame->SetLivePreview(on);
     }
     w->UpdatePreview();
+    // A new preview window activates the frame; the keys belong to the dialog still.
+    if (GetActiveWindow() != dialog) {
+        SetActiveWindow(dialog);
+        SetFocus(GetDlgItem(dialog, IDD_FILTER_LIVEPREVIEW));
+    }
 }
 
 }  // namespace

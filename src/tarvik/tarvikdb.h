@@ -5,7 +5,9 @@
 #include <climits>
 #include <string>
 
-#include "owl/owl.h"
+#include "owl/controls.h"
+#include "owl/dialog.h"
+#include "owl/tmessage.h"
 #include "tarvik/spectrum.h"
 
 // The private messages of the progress protocol. They equal the ids of the controls they

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "system/core/bmptypes.h"
+
 namespace tarvik {
 
 long ZoomedLength(long n, int zoom) {

@@ -10,8 +10,9 @@
 
 #include <string>
 
-#include "system/core/bmptypes.h"
 #include "system/core/wintypes.h"
+
+struct RGBQUAD;  // system/core/bmptypes.h
 
 namespace tarvik {
 

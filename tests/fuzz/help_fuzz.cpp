@@ -13,6 +13,7 @@
 #include "system/core/keys.h"
 #include "system/core/screen.h"
 #include "system/shell/help.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 

@@ -13,6 +13,7 @@
 #include "system/core/msgbox.h"
 #include "system/core/screen.h"
 #include "system/shell/clipboard.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 #include "tarvik/bmpcodec.h"
 #include "tarvik/genpwin.h"

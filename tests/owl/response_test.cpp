@@ -8,6 +8,7 @@
 
 #include "owl/owl.h"
 #include "support/headless.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "owl/owl.h"
 #include "support/headless.h"
 #include "system/gdi/gdi.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include "system/core/msgbox.h"
 #include "system/core/screen.h"
 #include "system/gdi/cursor.h"
+#include "system/window/messages.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace {

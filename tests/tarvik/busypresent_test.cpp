@@ -14,8 +14,9 @@
 #include "system/backends/backend.h"
 #include "system/core/keys.h"
 #include "system/core/screen.h"
-#include "system/system.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/window.h"
 #include "tarvik/miscfunc.h"
 #include "tarvik/pictwin.h"
 

@@ -14,7 +14,6 @@
 
 #include "app_fixture.h"
 #include "support/headless.h"
-#include "system/system.h"
 #include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
@@ -545,6 +544,40 @@ TEST_F(CompWinTest, PreviewWaitsWithALineOfTextThenShowsThePicture) {
     spectrum->ClosePreview();
     spectrum->bShowFilter = 0;
     bLivePreview = 0;
+}
+
+// A zoomed paint without memory for its rows says so in the paint's box and leaves nothing
+// behind; with the memory back the zoomed view paints.
+TEST_F(CompWinTest, ZoomedPaintWithoutMemorySaysItAndTheNextPaintWorks) {
+    TPictureWindow* picture = OpenPicture();
+    ASSERT_NE(picture, nullptr);
+    picture->ZoomBy(1);
+    Settle();
+    auto repaint = [&] {
+        sys::ClearRecordedBoxes();
+        sys::BeginScript("box OK\n");
+        InvalidateRect(picture->HWindow, nullptr, FALSE);
+        UpdateWindow(picture->HWindow);
+        EXPECT_EQ(sys::EndScript().error, "");
+    };
+    const LiveCounts before;
+    sys::FailNextAllocations(1);
+    repaint();
+    sys::ResetMemoryFaults();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "TGenericPicWindow::Paint Not enough memory for the zoomed view"});
+    for (const auto& b : sys::RecordedBoxes()) {
+        EXPECT_EQ(b.caption, "Tarvik - Error");
+        EXPECT_EQ(b.style, UINT(MB_ICONEXCLAMATION));
+    }
+    EXPECT_EQ(LiveCounts(), before);
+    repaint();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+    // Sample (0, 0), grey 3 at storage offset 15 * 16, is the 2 x 2 square at the top-left.
+    HDC dc = GetDC(picture->HWindow);
+    const BYTE g = BYTE((15 * kSide) * 7 + 3);
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(g, g, g));
+    ReleaseDC(picture->HWindow, dc);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "support/headless.h"
 #include "system/controls/controls.h"
+#include "system/core/resource.h"
 #include "system/dialog/dialog.h"
 #include "system/gdi/gdi.h"
 #include "tarvik/resources.h"

@@ -8,7 +8,6 @@
 
 #include "app_fixture.h"
 #include "support/headless.h"
-#include "system/system.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"

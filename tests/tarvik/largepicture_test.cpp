@@ -31,15 +31,7 @@ TEST(LargePicture, RoundTripThroughSpectrumAndInverse) {
     const bmp::Decoded out = bmp::DecodeFile(ReadBytes(dir / "back.bmp"));
     ASSERT_EQ(out.error, "");
     EXPECT_EQ(out.rows == in.rows, true) << "the picture did not come back";
-    const std::vector<std::string> progress = LinesStarting(run, "progress");
-    const std::vector<std::string> expected = {
-        "progress \"Converting bitmap to complex\" \"Creating complex picture..\" 100",
-        "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100",
-        "progress \"Updating amplitude representation\" \"Plotting new grayscales..\" 100",
-        "progress \"Preparing for IFFT\" \"Calculating complex conjugate..\" 100",
-        "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100",
-        "progress \"Finishing IFFT\" \"Converting complex picture to bitmap picture..\" 100"};
-    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(LinesStarting(run, "progress"), FftThenIfftProgress());
 }
 
 }  // namespace

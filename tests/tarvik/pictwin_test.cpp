@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "owl/scroller.h"
 #include "support/headless.h"
-#include "system/system.h"
+#include "system/menu/menu.h"
+#include "system/menu/menuflags.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/window.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
 #include "tarvik/resources.h"

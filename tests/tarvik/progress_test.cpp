@@ -7,11 +7,16 @@
 #include <memory>
 #include <vector>
 
+#include "owl/applicat.h"
 #include "support/headless.h"
 #include "system/core/keys.h"
 #include "system/core/screen.h"
-#include "system/system.h"
+#include "system/dialog/dialog.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/window.h"
 #include "tarvik/resources.h"
 
 namespace {

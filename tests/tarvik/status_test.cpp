@@ -161,17 +161,18 @@ void StatusTest::PreviewAgainstResult(unsigned seed, const std::string& change,
                                       const std::string& filter) {
     std::mt19937 rng(seed);
     WriteGreyBmp(Path("p.bmp"), 32, 32, [&](int, int) { return int(rng() & 0xFF); });
+    const std::string result = Path("result" + std::to_string(seed) + ".bmp");
     const ProgramRun run = Run("menu \"Transform>FFT\"\n" + change + "preview\nwindows\necho --\n" +
                                    PreviewReads() + filter +
                                    "windows\necho --\nmenu \"Transform>IFFT\"\n"
                                    "menu \"File>Save as...\"\nset 4095 \"" +
-                                   Path("result.bmp") + "\"\npress 1\n",
+                                   result + "\"\npress 1\n",
                                "p.bmp");
     const auto parts = Sections(run);
     ASSERT_GE(parts.size(), 2u);
     EXPECT_TRUE(HasPreview(parts[0]));
     EXPECT_FALSE(HasPreview(parts[1]));
-    EXPECT_EQ(DifferingPixels(LinesStarting(run, "pixel"), Path("result.bmp")), 0);
+    EXPECT_EQ(DifferingPixels(LinesStarting(run, "pixel"), result), 0);
 }
 
 // The preview shows, pixel for pixel, the picture that OK and IFFT then give; it closes with
@@ -191,6 +192,10 @@ TEST_F(StatusTest, PreviewFollowsTheInverseResultOption) {
 // While marks are painted the preview shows what Freehand and IFFT give; the filter closes it.
 TEST_F(StatusTest, FreehandPreviewIsExactlyTheFilteredInverse) {
     PreviewAgainstResult(12, "click 10 12 in \"Complex\"\nclick 20 5 in \"Complex\"\n",
+                         "menu \"Filter>Freehand\"\n");
+    // Marks painted at zoom 2 are kept with the spectrum, and the preview follows them too
+    // (the zoomed 32 x 32 spectrum leaves a client of 15 x 15 between its scroll bars).
+    PreviewAgainstResult(14, "key Ctrl+Plus\nclick 5 6 in \"Complex\"\nclick 12 3 in \"Complex\"\n",
                          "menu \"Filter>Freehand\"\n");
 }
 
@@ -229,6 +234,14 @@ TEST_F(StatusTest, DialogsLivePreviewBoxClosesAndOpensThePreview) {
     EXPECT_TRUE(HasLine(parts[2], "control 732 BUTTON \"Live &preview\""));
     EXPECT_FALSE(HasPreview(parts[2]));
     EXPECT_TRUE(HasPreview(parts[3]));
+    // The dialog keeps the keys: the opened preview does not take them away.
+    EXPECT_TRUE(HasLine(parts[3], "window \"Bandpass filter\"")) << "dialog listed";
+    for (const std::string& l : parts[3]) {
+        if (l.rfind("window \"Bandpass filter\"", 0) == 0) {
+            EXPECT_NE(l.find(" active"), std::string::npos) << l;
+        }
+    }
+    EXPECT_TRUE(HasLine(parts[3], "control 732 BUTTON \"Live &preview\""));
     const std::vector<std::string> box = LinesStarting(run, "control 732 ");
     ASSERT_EQ(box.size(), 2u);
     EXPECT_EQ(box[0].find(" checked"), std::string::npos) << box[0];

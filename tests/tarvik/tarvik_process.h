@@ -132,6 +132,16 @@ inline std::vector<std::string> LinesStarting(const ProgramRun& run, const std::
     return found;
 }
 
+// The progress lines of Transform FFT followed by Transform IFFT, every step run to its end.
+inline std::vector<std::string> FftThenIfftProgress() {
+    return {"progress \"Converting bitmap to complex\" \"Creating complex picture..\" 100",
+            "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100",
+            "progress \"Updating amplitude representation\" \"Plotting new grayscales..\" 100",
+            "progress \"Preparing for IFFT\" \"Calculating complex conjugate..\" 100",
+            "progress \"FFT/IFFT progress\" \"Transforming columns..\" 100",
+            "progress \"Finishing IFFT\" \"Converting complex picture to bitmap picture..\" 100"};
+}
+
 // The output of a run cut into the parts between `echo --` lines.
 inline std::vector<std::vector<std::string>> Sections(const ProgramRun& run) {
     std::vector<std::vector<std::string>> parts(1);

@@ -267,4 +267,35 @@ TEST_F(ZoomTest, ViewCommandsOpenHelpWhenTheHelpModeIsArmed) {
     }
 }
 
+// The zoom items are there for a picture or a spectrum window and grayed without one; Status
+// bar and Live preview always.
+TEST_F(ZoomTest, ViewItemsFollowTheActiveWindow) {
+    WriteGreyBmp(Path("p.bmp"), 16, 16, [](int x, int y) { return x + y; });
+    const ProgramRun run =
+        Run("menustate\necho ---\nmenu \"Transform>FFT\"\nmenustate\necho ---\n"
+            "menu \"Window>Close all\"\nmenustate\necho ---\n",
+            "p.bmp");
+    std::vector<std::vector<std::string>> listings(1);
+    for (const std::string& l : run.lines) {
+        if (l == "---") {
+            listings.emplace_back();
+        } else if (l.rfind("menu 72", 0) == 0) {
+            listings.back().push_back(l);
+        }
+    }
+    ASSERT_EQ(listings.size(), 4u);
+    auto states = [](bool zoom) {
+        const char* on = zoom ? "enabled" : "grayed";
+        return std::vector<std::string>{std::string("menu 720 \"View>Zoom in\" ") + on,
+                                        std::string("menu 721 \"View>Zoom out\" ") + on,
+                                        std::string("menu 722 \"View>Actual size\" ") + on,
+                                        std::string("menu 723 \"View>Fit\" ") + on,
+                                        "menu 724 \"View>Status bar\" enabled",
+                                        "menu 725 \"View>Live preview\" enabled"};
+    };
+    EXPECT_EQ(listings[0], states(true));  // the picture
+    EXPECT_EQ(listings[1], states(true));  // its spectrum
+    EXPECT_EQ(listings[2], states(false));
+}
+
 }  // namespace

@@ -6,6 +6,14 @@
 
 #include "system/core/wintypes.h"
 
+// A resource named by number, where a name is expected.
+inline LPCSTR MAKEINTRESOURCE(int id) {
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(id)));
+}
+inline bool IS_INTRESOURCE(LPCSTR p) {
+    return reinterpret_cast<std::uintptr_t>(p) <= 0xFFFF;
+}
+
 namespace sys {
 
 // "#number" for a resource given by number, else the name as given.

@@ -1,8 +1,10 @@
 // The basic types, handles and geometry of Tarvik's system layer.
 //
 // The program was written against a 16-bit windowing platform; this layer offers the same
-// services under the same names. Every header of the layer includes this one; the numbers and
-// records of each module live with it (window/messages.h, window/styles.h, gdi/gditypes.h, ...).
+// services under the same names. Every header of the layer includes this one, and it holds
+// only what every module shares: the scalar types, the handles and the geometry records. The
+// numbers, records and helpers of each module live with it (window/messages.h with the word
+// helpers, gdi/gditypes.h with the colour helpers, core/resource.h with MAKEINTRESOURCE, ...).
 //
 // Conventions, written down once for the whole program:
 // - Geometry: the origin is top-left, y grows downwards, rectangles are half-open
@@ -14,7 +16,7 @@
 // - Handles: windows, device contexts and drawing objects are opaque pointer-sized handles;
 //   0 (null) means "none" or failure. Memory blocks are 32-bit unsigned numbers, 0 meaning
 //   failure. No handle value is ever handed out twice while the program runs.
-// - Colours: COLORREF is 0x00BBGGRR (RGB macro); the screen stores 0x00RRGGBB.
+// - Colours: COLORREF is 0x00BBGGRR (RGB in gdi/gditypes.h); the screen stores 0x00RRGGBB.
 // - Message parameters: WPARAM and LPARAM are pointer-sized so that a window handle or an
 //   address fits. Mouse positions travel in the low 32 bits of lParam as two 16-bit values
 //   (x low, y high), so a negative coordinate arrives as a large unsigned one.
@@ -80,39 +82,6 @@ using HANDLE = std::uintptr_t;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
 using FARPROC = void (*)();
-
-// ---- Word and colour helpers --------------------------------------------------------------
-constexpr WORD LOWORD(std::uintptr_t v) {
-    return static_cast<WORD>(v & 0xFFFF);
-}
-constexpr WORD HIWORD(std::uintptr_t v) {
-    return static_cast<WORD>((v >> 16) & 0xFFFF);
-}
-constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
-    return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
-}
-constexpr LONG MAKELONG(WORD lo, WORD hi) {
-    return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
-}
-constexpr COLORREF RGB(int r, int g, int b) {
-    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-constexpr BYTE GetRValue(COLORREF c) {
-    return static_cast<BYTE>(c & 0xFF);
-}
-constexpr BYTE GetGValue(COLORREF c) {
-    return static_cast<BYTE>((c >> 8) & 0xFF);
-}
-constexpr BYTE GetBValue(COLORREF c) {
-    return static_cast<BYTE>((c >> 16) & 0xFF);
-}
-// A resource named by number, where a name is expected.
-inline LPCSTR MAKEINTRESOURCE(int id) {
-    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(id)));
-}
-inline bool IS_INTRESOURCE(LPCSTR p) {
-    return reinterpret_cast<std::uintptr_t>(p) <= 0xFFFF;
-}
 
 // ---- Geometry -----------------------------------------------------------------------------
 struct POINT {

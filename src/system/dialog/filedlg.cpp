@@ -15,6 +15,7 @@
 
 #include "system/controls/controls.h"
 #include "system/core/msgbox.h"
+#include "system/core/resource.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialoginternal.h"
 #include "system/gdi/gdi.h"

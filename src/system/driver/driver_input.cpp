@@ -9,6 +9,7 @@
 #include "system/core/screen.h"
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 
 namespace sys::driver {

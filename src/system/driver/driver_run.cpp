@@ -1,6 +1,7 @@
 // Running a script in-process: the plain message loop and the end by WM_QUIT.
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 
 namespace sys {

@@ -9,6 +9,8 @@
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
 #include "system/gdi/cursor.h"
+#include "system/window/messages.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace sys::driver {

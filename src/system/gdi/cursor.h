@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "system/core/resource.h"
 #include "system/core/wintypes.h"
 
 // Built-in cursors, named by number as LoadCursor(NULL, IDC_xxx) takes them.

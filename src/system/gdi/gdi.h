@@ -20,9 +20,10 @@
 // figures with their width; hatched and pattern brushes fill solid in their colour.
 #pragma once
 
-#include "system/core/bmptypes.h"
 #include "system/core/wintypes.h"
 #include "system/gdi/gditypes.h"
+
+struct BITMAPINFO;  // core/bmptypes.h
 
 namespace sys {
 // Largest side of a bitmap CreateBitmap / CreateCompatibleBitmap make (larger: null).

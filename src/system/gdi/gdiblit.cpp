@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 
+#include "system/core/bmptypes.h"
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"

@@ -17,6 +17,7 @@
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
+#include "system/window/messages.h"
 
 namespace sys {
 

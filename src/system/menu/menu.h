@@ -29,7 +29,8 @@
 
 #include "system/core/wintypes.h"
 #include "system/menu/menuflags.h"
-#include "system/window/messages.h"
+
+struct MSG;  // window/messages.h
 
 namespace sys {
 // Longest item text kept, in bytes (longer texts are cut).

@@ -10,6 +10,7 @@
 #include "system/menu/menuinternal.h"
 #include "system/shell/clipboard.h"
 #include "system/shell/mdi.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 
 namespace sys {

@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "system/core/bmptypes.h"
 #include "system/core/files.h"
 #include "system/core/memory.h"
 #include "system/driver/driver.h"
 #include "system/gdi/gdi.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 
 namespace sys {

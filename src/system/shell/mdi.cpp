@@ -10,6 +10,7 @@
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"

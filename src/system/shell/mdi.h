@@ -33,8 +33,9 @@
 #include <vector>
 
 #include "system/core/wintypes.h"
-#include "system/window/messages.h"
 #include "system/window/styles.h"
+
+struct MSG;  // window/messages.h
 
 namespace sys {
 // The class name of MDI client windows.

@@ -116,6 +116,20 @@ enum : UINT {
     WM_USER = 0x0400,
 };
 
+// The low and high words of a parameter, and parameters made of two words.
+constexpr WORD LOWORD(std::uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
+    return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
+}
+constexpr LONG MAKELONG(WORD lo, WORD hi) {
+    return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
+}
+
 // Parameters that carry a window handle. Our window handles need not fit in 16 bits, so where
 // the platform packed a handle into a word of lParam we keep the word layout for the other
 // values and carry the handle in the upper 32 bits of lParam.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "system/core/resource.h"
 #include "system/core/screen.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"

@@ -9,8 +9,9 @@
 #pragma once
 
 #include "system/core/wintypes.h"
-#include "system/window/messages.h"
-#include "system/window/styles.h"
+
+struct MSG;       // window/messages.h
+struct WNDCLASS;  // window/styles.h
 
 namespace sys {
 // How often waiting for input looks for messages posted by other threads while some are expected

@@ -10,6 +10,7 @@
 #include "system/controls/controls.h"
 #include "system/core/keys.h"
 #include "system/core/msgbox.h"
+#include "system/core/resource.h"
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
 

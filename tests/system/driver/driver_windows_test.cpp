@@ -10,6 +10,7 @@
 #include "system/core/screen.h"
 #include "system/gdi/cursor.h"
 #include "system/shell/mdi.h"
+#include "system/window/messages.h"
 #include "system/window/window.h"
 
 namespace {

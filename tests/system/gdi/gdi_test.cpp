@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "support/headless.h"
+#include "system/core/bmptypes.h"
 #include "system/core/region.h"
 #include "system/core/screen.h"
 #include "system/gdi/screendc.h"
 #include "system/window/metrics.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 

@@ -6,6 +6,8 @@
 #include "system/core/input.h"
 #include "system/core/keys.h"
 #include "system/menu/menu.h"
+#include "system/window/messages.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace {

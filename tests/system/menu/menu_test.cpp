@@ -10,7 +10,9 @@
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuinternal.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "support/headless.h"
+#include "system/core/bmptypes.h"
 #include "system/core/memory.h"
 #include "system/gdi/gdi.h"
 #include "system/shell/clipboard.h"
+#include "system/window/messages.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace {

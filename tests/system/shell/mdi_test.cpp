@@ -12,6 +12,7 @@
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
 #include "system/window/window.h"
 

@@ -1,6 +1,8 @@
 // The queue and input: filtered retrieval, characters from keys, the keyboard state, mouse
 // capture, WM_SETCURSOR, double clicks, activation by a press and disabled windows.
 #include "system/core/keys.h"
+#include "system/window/messages.h"
+#include "system/window/styles.h"
 #include "winfixture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // The window tree: creation and destruction, geometry of the client area, relations, text,
 // activation and focus.
+#include "system/window/messages.h"
+#include "system/window/styles.h"
 #include "winfixture.h"
 
 namespace {

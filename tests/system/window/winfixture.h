@@ -11,7 +11,9 @@
 #include "system/core/msgbox.h"
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 
