@@ -229,4 +229,23 @@ void BM_DialogCreateDestroy(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogCreateDestroy)->Unit(benchmark::kMicrosecond);
 
+// One progress step of an operation through its dialog: the percentage unchanged (most rows of
+// a large picture), and changing at every step (0, 1, .. 100, 0, ..).
+void BM_ProgressStep(benchmark::State& state) {
+    const bool changing = state.range(0) != 0;
+    Program program;
+    TPictureWindow* window = program.NewPicture(256);
+    TProgressDialog* dialog = TProgressDialog::Make(window, "Bench progress");
+    sys::RunUntilIdle();
+    tarvik::DialogProgress progress(dialog);
+    long i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(progress.Step(changing ? i++ % 101 : 50));
+    }
+    DestroyWindow(dialog->HWindow);
+    delete dialog;
+    sys::RunUntilIdle();
+}
+BENCHMARK(BM_ProgressStep)->ArgName("changing")->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
 }  // namespace

@@ -17,6 +17,31 @@ std::unordered_map<HWND, TWindowsObject*>& Bindings() {
     return bindings;
 }
 
+// The binding found last: runs of messages to one window (a progress dialog polled for every
+// row) cost a comparison. Unbinding forgets it.
+struct LastBinding {
+    HWND hwnd = nullptr;
+    TWindowsObject* object = nullptr;
+};
+LastBinding& Last() {
+    static LastBinding last;
+    return last;
+}
+
+TWindowsObject* FindBinding(HWND hwnd) {
+    LastBinding& last = Last();
+    if (hwnd == last.hwnd && hwnd != nullptr) {
+        return last.object;
+    }
+    auto& bindings = Bindings();
+    auto it = bindings.find(hwnd);
+    if (it == bindings.end()) {
+        return nullptr;
+    }
+    last = LastBinding{hwnd, it->second};
+    return it->second;
+}
+
 TWindowsObject*& ObjectBeingCreated() {
     static TWindowsObject* object = nullptr;
     return object;
@@ -33,9 +58,8 @@ CreationScope::~CreationScope() {
 }
 
 TWindowsObject* BindWindow(HWND hwnd) {
-    auto& bindings = Bindings();
-    if (auto it = bindings.find(hwnd); it != bindings.end()) {
-        return it->second;
+    if (TWindowsObject* bound = FindBinding(hwnd)) {
+        return bound;
     }
     TWindowsObject* object = ObjectBeingCreated();
     if (object == nullptr) {
@@ -45,11 +69,14 @@ TWindowsObject* BindWindow(HWND hwnd) {
     // has nothing more to give (a window it makes in SetupWindow has a scope of its own).
     ObjectBeingCreated() = nullptr;
     object->HWindow = hwnd;
-    bindings[hwnd] = object;
+    Bindings()[hwnd] = object;
     return object;
 }
 
 void UnbindWindow(HWND hwnd) {
+    if (Last().hwnd == hwnd) {
+        Last() = LastBinding{};
+    }
     Bindings().erase(hwnd);
 }
 
@@ -124,9 +151,7 @@ TWindowsObject* TWindowsObject::ChildWithHandle(HWND hwnd) const {
 }
 
 TWindowsObject* TWindowsObject::FromHandle(HWND hwnd) {
-    auto& bindings = owl::Bindings();
-    auto it = bindings.find(hwnd);
-    return it != bindings.end() ? it->second : nullptr;
+    return owl::FindBinding(hwnd);
 }
 
 // ---- Closing ------------------------------------------------------------------------------

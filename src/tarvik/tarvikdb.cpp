@@ -173,9 +173,11 @@ void TProgressDialog::WMDestroy(TMessage& msg) {
     TDialog::WMDestroy(msg);
 }
 
-// The bar as one outlined rectangle from rcBar's left edge to right. Growing, only what differs
-// from the bar already shown is drawn: its old right edge becomes inside and the rest is new.
-// When the bar window has repainted itself (its background wiped the bar) the whole bar is drawn.
+// The bar as one outlined rectangle from rcBar's left edge to right, in the context's own pen
+// (black, one pixel) and the bar's brush. Growing, only what differs from the bar already shown
+// is drawn: its old right edge becomes inside and the rest is new, as block fills of the same
+// pixels (the outline's edges, then the inside). When the bar window has repainted itself (its
+// background wiped the bar) the whole bar is drawn.
 void TProgressDialog::DrawBar(int right) {
     RECT pending{};
     if (GetUpdateRect(hBarWnd, &pending, FALSE)) {
@@ -184,15 +186,17 @@ void TProgressDialog::DrawBar(int right) {
     if (right == barShown_) {
         return;
     }
-    const bool grows = barShown_ != kBarWiped && right > barShown_;
-    const int saved = grows ? SaveDC(hBarDC) : 0;
+    const int top = rcBar.top, bottom = rcBar.bottom;
+    const bool grows = barShown_ != kBarWiped && right > barShown_ && barShown_ - 1 > rcBar.left &&
+                       bottom - top > 2;
     if (grows) {
-        IntersectClipRect(hBarDC, std::max(barShown_ - 1, int(rcBar.left)), rcBar.top, right,
-                          rcBar.bottom);
-    }
-    Rectangle(hBarDC, rcBar.left, rcBar.top, right, rcBar.bottom);
-    if (saved != 0) {
-        RestoreDC(hBarDC, saved);
+        const int from = barShown_ - 1;
+        PatBlt(hBarDC, from, top, right - from, 1, BLACKNESS);
+        PatBlt(hBarDC, from, bottom - 1, right - from, 1, BLACKNESS);
+        PatBlt(hBarDC, right - 1, top + 1, 1, bottom - top - 2, BLACKNESS);
+        PatBlt(hBarDC, from, top + 1, right - 1 - from, bottom - top - 2, PATCOPY);
+    } else {
+        Rectangle(hBarDC, rcBar.left, top, right, bottom);
     }
     barShown_ = right;
 }

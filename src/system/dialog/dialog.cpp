@@ -31,6 +31,21 @@ std::unordered_map<HWND, DialogState>& States() {
     return *states;
 }
 
+// The dialog found last (a progress dialog is asked for at every row); forgotten when its
+// state goes. The map's elements stay where they are while others come and go.
+struct LastState {
+    HWND dialog = nullptr;
+    DialogState* state = nullptr;
+};
+LastState lastState;
+
+void EraseState(HWND dialog) {
+    if (lastState.dialog == dialog) {
+        lastState = LastState{};
+    }
+    States().erase(dialog);
+}
+
 // The state for the dialog being created: its window adopts it at its first message.
 DialogState* pendingState = nullptr;
 
@@ -234,8 +249,15 @@ void RegisterDialogClasses() {
 }
 
 DialogState* FindDialogState(HWND dialog) {
+    if (dialog == lastState.dialog && dialog != nullptr) {
+        return lastState.state;
+    }
     auto it = States().find(dialog);
-    return it == States().end() ? nullptr : &it->second;
+    if (it == States().end()) {
+        return nullptr;
+    }
+    lastState = LastState{dialog, &it->second};
+    return &it->second;
 }
 
 bool IsDialogWindow(HWND hwnd) {
@@ -505,7 +527,7 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_NCDESTROY: {
             LRESULT r = DefWindowProc(dialog, msg, wParam, lParam);
-            sys::States().erase(dialog);
+            sys::EraseState(dialog);
             return r;
         }
         default:

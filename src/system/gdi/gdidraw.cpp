@@ -62,12 +62,60 @@ void PaintSpan(const Target& t, int y, int x0, int x1, std::uint32_t color, int 
     }
 }
 
+namespace {
+
+// One rectangle of target pixels, row by row; a narrow one (a frame's side) costs a store a row.
+void PaintRect(const Target& t, const RECT& r, std::uint32_t color, int rop2) {
+    const std::size_t stride = std::size_t(t.width);
+    const int n = r.right - r.left;
+    std::uint32_t* row = t.pixels + std::size_t(r.top) * stride + std::size_t(r.left);
+    if (rop2 == R2_COPYPEN && n == 1) {
+        for (int y = r.top; y < r.bottom; ++y, row += stride) {
+            *row = color;
+        }
+    } else if (rop2 == R2_COPYPEN) {
+        for (int y = r.top; y < r.bottom; ++y, row += stride) {
+            std::fill(row, row + n, color);
+        }
+    } else {
+        for (int y = r.top; y < r.bottom; ++y) {
+            PaintSpan(t, y, r.left, r.right, color, rop2);
+        }
+    }
+}
+
+}  // namespace
+
 void PaintRegion(const Target& t, const Region& region, std::uint32_t color, int rop2) {
     if (region.empty()) {
         return;
     }
-    region.forEachSpan([&](int y, int x0, int x1) { PaintSpan(t, y, x0, x1, color, rop2); });
+    // The rectangles are disjoint, so every pixel is written once whatever the order.
+    region.forEachRect([&](const RECT& r) { PaintRect(t, r, color, rop2); });
     Touched(t, region.bounds());
+}
+
+void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int rop2) {
+    RECT touched{};
+    bool any = false;
+    const Region& clip = *t.clip;
+    const RECT* c = clip.rects();
+    for (const RECT* end = c + clip.rectCount(); c != end && c->top < r.bottom; ++c) {
+        const RECT part{std::max(r.left, c->left), std::max(r.top, c->top),
+                        std::min(r.right, c->right), std::min(r.bottom, c->bottom)};
+        if (part.left >= part.right || part.top >= part.bottom) {
+            continue;
+        }
+        PaintRect(t, part, color, rop2);
+        touched =
+            any ? RECT{std::min(touched.left, part.left), std::min(touched.top, part.top),
+                       std::max(touched.right, part.right), std::max(touched.bottom, part.bottom)}
+                : part;
+        any = true;
+    }
+    if (any) {
+        Touched(t, touched);
+    }
 }
 
 }  // namespace sys::gdi
@@ -75,6 +123,10 @@ void PaintRegion(const Target& t, const Region& region, std::uint32_t color, int
 using namespace sys::gdi;
 
 namespace {
+
+// Up to this many rectangles a fill is cut by the clip rectangle by rectangle; beyond, the
+// regions are intersected.
+constexpr int kFewRects = 8;
 
 Target Prepare(HDC dc) {
     DC* d = FindDC(dc);
@@ -151,7 +203,15 @@ BOOL FillWith(HDC dc, const sys::Region& logical, HBRUSH brush, int rop2) {
     if (!t.pixels || !b) {
         return FALSE;
     }
-    if (b->style != BS_NULL) {
+    if (b->style != BS_NULL && logical.rectCount() <= kFewRects) {
+        // A rectangle or a frame's few: each cut by the clip directly. They are disjoint, so
+        // every pixel is written once, as through the intersection.
+        const std::uint32_t color = StoredColor(t, b->color);
+        logical.forEachRect([&](const RECT& r) {
+            PaintClippedRect(t, RECT{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy},
+                             color, rop2);
+        });
+    } else if (b->style != BS_NULL) {
         sys::Region r = logical;
         PaintRegion(t, Clipped(t, r.offset(t.dx, t.dy)), StoredColor(t, b->color), rop2);
     }

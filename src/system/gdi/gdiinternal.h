@@ -144,5 +144,7 @@ void Touched(const Target& t, const RECT& r);
 void PaintRegion(const Target& t, const Region& region, std::uint32_t color, int rop2);
 // The same for one span of one row.
 void PaintSpan(const Target& t, int y, int x0, int x1, std::uint32_t color, int rop2);
+// The same for a rectangle (target coordinates) through the target's clip.
+void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int rop2);
 
 }  // namespace sys::gdi

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -205,40 +206,72 @@ void PlotCoverage(const Ink& p, int X, int Y, int c) {
     px = t.mono ? (c >= 128 ? p.color : px) : sys::Blend(p.color, px, c);
 }
 
-// Whether every pixel of box may be drawn: inside one rectangle of the clip and the limit.
-bool Unclipped(const Ink& p, const RECT& box) {
-    if (box.left >= box.right || box.top >= box.bottom) {
-        return true;
-    }
-    const sys::Region& clip = *p.t->clip;
-    auto inside = [&](const RECT& r) {
-        return box.left >= r.left && box.right <= r.right && box.top >= r.top &&
-               box.bottom <= r.bottom;
-    };
-    if (p.limit && !inside(*p.limit)) {
-        return false;
-    }
-    const RECT* r = clip.rects();
-    for (const RECT* end = r + clip.rectCount(); r != end && r->top <= box.top; ++r) {
-        if (inside(*r)) {
-            return true;
+// The blends of one colour over one background colour, each worked out once: text mostly lies
+// on a plain background in one colour, so a glyph pixel then costs a look-up.
+class BlendMemo {
+  public:
+    void use(std::uint32_t color) {
+        if (color != color_) {
+            color_ = color;
+            known_.reset();
         }
     }
-    return false;
+    std::uint32_t operator()(std::uint32_t dst, int c) {
+        if (dst != dst_) {
+            dst_ = dst;
+            known_.reset();
+        }
+        if (!known_[std::size_t(c)]) {
+            known_.set(std::size_t(c));
+            blend_[std::size_t(c)] = sys::Blend(color_, dst, c);
+        }
+        return blend_[std::size_t(c)];
+    }
+
+  private:
+    std::uint32_t color_ = 0;
+    std::uint32_t dst_ = 0;
+    std::bitset<256> known_;
+    std::array<std::uint32_t, 256> blend_{};
+};
+
+// The pixels of a glyph (its box at box) that lie in part, a rectangle within box, as
+// PlotCoverage plots them one by one.
+template <class Glyph>
+void PlotGlyphPart(const Ink& p, const Glyph& g, const RECT& box, const RECT& part,
+                   BlendMemo& blend) {
+    const Target& t = *p.t;
+    for (int y = part.top; y < part.bottom; ++y) {
+        std::uint32_t* row = t.pixels + std::size_t(y) * t.width;
+        const auto* coverage = &g.coverage[std::size_t(y - box.top) * g.width];
+        for (int x = part.left; x < part.right; ++x) {
+            const int c = coverage[x - box.left];
+            if (c != 0) {
+                row[x] = t.mono ? (c >= 128 ? p.color : row[x]) : blend(row[x], c);
+            }
+        }
+    }
 }
 
-// A glyph whose box needs no clipping, as PlotCoverage plots it pixel by pixel.
+// A glyph through the clip and the limit: the clip's rectangles are disjoint, so the part of
+// the box in each of them is plotted once.
 template <class Glyph>
-void PlotGlyph(const Ink& p, const Glyph& g, const RECT& box) {
-    const Target& t = *p.t;
-    for (int gy = 0; gy < g.height; ++gy) {
-        std::uint32_t* row = t.pixels + std::size_t(box.top + gy) * t.width + box.left;
-        const auto* coverage = &g.coverage[std::size_t(gy) * g.width];
-        for (int gx = 0; gx < g.width; ++gx) {
-            const int c = coverage[gx];
-            if (c != 0) {
-                row[gx] = t.mono ? (c >= 128 ? p.color : row[gx]) : sys::Blend(p.color, row[gx], c);
-            }
+void PlotGlyph(const Ink& p, const Glyph& g, const RECT& box, BlendMemo& blend) {
+    RECT area = box;
+    if (p.limit) {
+        area = RECT{std::max(area.left, p.limit->left), std::max(area.top, p.limit->top),
+                    std::min(area.right, p.limit->right), std::min(area.bottom, p.limit->bottom)};
+    }
+    if (area.left >= area.right || area.top >= area.bottom) {
+        return;
+    }
+    const sys::Region& clip = *p.t->clip;
+    const RECT* r = clip.rects();
+    for (const RECT* end = r + clip.rectCount(); r != end && r->top < area.bottom; ++r) {
+        const RECT part{std::max(area.left, r->left), std::max(area.top, r->top),
+                        std::min(area.right, r->right), std::min(area.bottom, r->bottom)};
+        if (part.left < part.right && part.top < part.bottom) {
+            PlotGlyphPart(p, g, box, part, blend);
         }
     }
 }
@@ -250,20 +283,14 @@ int DrawLine(const Ink& p, int x, int y, const std::string& text,
     const sys::FontMetrics& m = sys::SystemFontMetrics();
     const int baseline = y + m.ascent;
     int penX = x;
+    // Kept from line to line: the same text colour over the same background is the rule.
+    static BlendMemo blend;
+    blend.use(p.color);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto& g = sys::Font().glyph(static_cast<unsigned char>(text[i]));
         const RECT box{penX + g.left, baseline - g.top, penX + g.left + g.width,
                        baseline - g.top + g.height};
-        if (Unclipped(p, box)) {
-            PlotGlyph(p, g, box);
-        } else {
-            for (int gy = 0; gy < g.height; ++gy) {
-                for (int gx = 0; gx < g.width; ++gx) {
-                    PlotCoverage(p, box.left + gx, box.top + gy,
-                                 g.coverage[std::size_t(gy) * g.width + gx]);
-                }
-            }
-        }
+        PlotGlyph(p, g, box, blend);
         if (std::find(underline.begin(), underline.end(), int(i)) != underline.end()) {
             for (int ux = 0; ux < g.advance; ++ux) {
                 PlotCoverage(p, penX + ux, baseline + 1, 255);

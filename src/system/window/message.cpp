@@ -103,12 +103,18 @@ std::vector<MSG>& ThreadPosts() {
     return posts;
 }
 std::atomic<int> expectedThreadPosts{0};
+// Set (under the mutex) when a post waits, so that a poll with none costs no lock.
+std::atomic<bool> threadPostsWaiting{false};
 
 void TakeThreadPosts() {
+    if (!threadPostsWaiting.load(std::memory_order_acquire)) {
+        return;
+    }
     std::vector<MSG> posts;
     {
         std::lock_guard<std::mutex> lock(ThreadPostsMutex());
         posts.swap(ThreadPosts());
+        threadPostsWaiting.store(false, std::memory_order_relaxed);
     }
     for (const MSG& m : posts) {
         PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
@@ -287,6 +293,7 @@ void PostMessageFromThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     m.wParam = wParam;
     m.lParam = lParam;
     ThreadPosts().push_back(m);
+    threadPostsWaiting.store(true, std::memory_order_release);
 }
 
 void ExpectThreadPosts(int delta) {

@@ -219,6 +219,12 @@ void PaintFrame(Window* w) {
         return;
     }
     w->ncDirty = false;
+    // A window without frame, caption, menu bar or scroll bars has nothing outside its client.
+    const RECT c = ClientInWindow(w);
+    if (w->shape != Shape::Iconic && c.left == 0 && c.top == 0 && c.right == Width(w->rect) &&
+        c.bottom == Height(w->rect)) {
+        return;
+    }
     HWND h = w->hwnd;
     HDC dc = GetWindowDC(h);
     if (dc == nullptr) {

@@ -124,6 +124,7 @@ Region ClientPartMarkingFrame(Window* w, const Region& area, const RECT& client)
     inner.intersect(Region::Rect(client));
     if (!(inner == area)) {
         w->ncDirty = true;
+        BumpPaint();
     }
     inner.offset(-client.left, -client.top);
     return inner;
@@ -136,6 +137,7 @@ void AddUpdate(Window* w, const Region& client, bool erase) {
         return;
     }
     w->update.unite(r);
+    BumpPaint();
     w->erase = w->erase || erase;
     if (w->style & WS_CLIPCHILDREN) {
         return;
@@ -180,13 +182,26 @@ void NoticeNewScreen() {
 
 Window* NextToPaint(Window* filter) {
     NoticeNewScreen();
+    // The last search that found nothing, and the generations it saw: a poll of an idle
+    // dialog (once per row of a long operation) costs two comparisons.
+    static struct {
+        Window* filter = nullptr;
+        std::uint64_t layout = 0;
+        std::uint64_t paint = 0;
+    } nothing;
+    const std::uint64_t layout = sys::LayoutGeneration();
+    if (nothing.filter == filter && nothing.layout == layout &&
+        nothing.paint == PaintGeneration()) {
+        return nullptr;
+    }
     for (;;) {
         Window* start = filter != nullptr ? filter : Desktop();
-        if (!IsShown(start)) {
+        Window* p = IsShown(start) ? FindPaint(start) : nullptr;
+        if (p == nullptr) {
+            nothing = {filter, sys::LayoutGeneration(), PaintGeneration()};
             return nullptr;
         }
-        Window* p = FindPaint(start);
-        if (p == nullptr || !p->ncDirty) {
+        if (!p->ncDirty) {
             return p;
         }
         SendNcPaintIfDirty(p);
@@ -202,6 +217,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* r, BOOL erase) {
         ForEachWindow([](Window* w) {
             if (w != Desktop()) {
                 w->ncDirty = true;
+                BumpPaint();
                 RECT c = ClientInWindow(w);
                 AddUpdate(w, sys::Region::Rect(RECT{0, 0, Width(c), Height(c)}), true);
             }
@@ -379,8 +395,10 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
     sys::Region pending = w->update;
     pending.intersect(area);
     w->update.subtract(area);
-    pending.offset(dx, dy);
+    // What moves out of the scrolled area is no longer shown there: it is no longer pending.
+    pending.offset(dx, dy).intersect(area);
     w->update.unite(pending);
+    BumpPaint();
     if (scroll == nullptr) {
         for (Window* ch : w->children) {
             ch->rect = RECT{ch->rect.left + dx, ch->rect.top + dy, ch->rect.right + dx,

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "system/core/resource.h"
 #include "system/core/screen.h"
@@ -20,9 +21,13 @@ namespace {
 
 struct Registry {
     std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows;
+    // Each handle handed out, by its number from kFirstHandle: the live window or null. Handles
+    // are never reused, so one look-up is an index.
+    std::vector<Window*> slots;
     std::uintptr_t next = kFirstHandle;
     Window* desktop = nullptr;
     std::uint64_t layout = 1;
+    std::uint64_t paint = 1;
     int cascade = 0;  // how many windows took a default position
 };
 
@@ -66,6 +71,7 @@ Window* NewWindow() {
     auto w = std::make_unique<Window>();
     w->hwnd = ToHandle(Reg().next++);
     Window* raw = w.get();
+    Reg().slots.push_back(raw);
     Reg().windows.emplace(reinterpret_cast<std::uintptr_t>(raw->hwnd), std::move(w));
     return raw;
 }
@@ -134,6 +140,7 @@ void Discard(Window* w) {
     HWND h = w->hwnd;
     Unlink(w);
     DropMessagesFor(h);
+    Reg().slots[reinterpret_cast<std::uintptr_t>(h) - kFirstHandle] = nullptr;
     Reg().windows.erase(reinterpret_cast<std::uintptr_t>(h));
     BumpLayout();
 }
@@ -207,8 +214,9 @@ Window* Desktop() {
 }
 
 Window* Find(HWND hwnd) {
-    auto it = Reg().windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
-    return it == Reg().windows.end() ? nullptr : it->second.get();
+    const std::uintptr_t slot = reinterpret_cast<std::uintptr_t>(hwnd) - kFirstHandle;
+    const std::vector<Window*>& slots = Reg().slots;
+    return slot < slots.size() ? slots[slot] : nullptr;
 }
 
 Window* Need(HWND hwnd, const char* what) {
@@ -264,6 +272,14 @@ bool IsShown(const Window* w) {
 
 void BumpLayout() {
     ++Reg().layout;
+}
+
+void BumpPaint() {
+    ++Reg().paint;
+}
+
+std::uint64_t PaintGeneration() {
+    return Reg().paint;
 }
 
 }  // namespace sys::win

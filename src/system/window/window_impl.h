@@ -108,6 +108,11 @@ void ForEachWindow(const std::function<void(Window*)>& fn);
 // True when w and all its ancestors are visible.
 bool IsShown(const Window* w);
 void BumpLayout();
+// Counts the changes that may give a window something to paint (an update region that grows,
+// a frame to repaint). While neither it nor the layout moved, a search that found nothing to
+// paint would find nothing again.
+void BumpPaint();
+std::uint64_t PaintGeneration();
 
 // ---- Geometry (nonclient.cpp) -------------------------------------------------------------
 // All rectangles here are in window coordinates (relative to the window's top-left corner)

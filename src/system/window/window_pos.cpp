@@ -28,6 +28,7 @@ void ExposeOne(Window* x, const Region& area) {
     Region client = ClientPartMarkingFrame(x, vis, ClientRectOnScreen(x));
     if (!client.empty()) {
         x->update.unite(client);
+        BumpPaint();
         x->erase = true;
     }
 }
@@ -332,6 +333,7 @@ void InvalidateAll(Window* w) {
     }
     ExposeSubtree(w, ShownBySubtree(w));
     w->ncDirty = true;
+    BumpPaint();
     RECT c = ClientInWindow(w);
     AddUpdate(w, Region::Rect(RECT{0, 0, Width(c), Height(c)}), true);
 }

@@ -137,6 +137,50 @@ TEST_F(NonClientTest, CaptionShowsWhetherTheWindowIsActive) {
     EXPECT_EQ(GetActiveWindow(), other);
 }
 
+// The frame is its bands in the border colour of the state, with the outline at their outer
+// and inner edges; a window over part of it keeps its own pixels.
+TEST_F(NonClientTest, TheFrameIsItsBandsWithBothOutlines) {
+    const RECT r = Rect();
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    const int f = origin.x - r.left;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    ASSERT_GT(f, 1);
+    const RECT cover{r.left - 5, r.top + 40, r.left + 15, r.top + 70};
+    HWND over = Make(cover.left, cover.top, cover.right - cover.left, cover.bottom - cover.top,
+                     WS_POPUP | WS_VISIBLE, RGB(0, 255, 0));
+    sys::RunUntilIdle();
+    const std::uint32_t frame = sys::ToScreenColor(GetSysColor(COLOR_WINDOWFRAME));
+    for (BOOL active : {TRUE, FALSE, TRUE}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        DefWindowProc(w, WM_NCACTIVATE, !active, 0);
+        DefWindowProc(w, WM_NCACTIVATE, active, 0);
+        const std::uint32_t band =
+            sys::ToScreenColor(GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (x >= f && x < width - f && y >= f && y < height - f) {
+                    continue;
+                }
+                const bool outer = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+                const bool innerSide =
+                    (x == f - 1 || x == width - f) && y >= f - 1 && y <= height - f;
+                const bool innerRow =
+                    (y == f - 1 || y == height - f) && x >= f - 1 && x <= width - f;
+                std::uint32_t expected = outer || innerSide || innerRow ? frame : band;
+                const POINT p{r.left + x, r.top + y};
+                if (PtInRect(&cover, p)) {
+                    expected = sys::ToScreenColor(RGB(0, 255, 0));
+                }
+                wrong += Pixel(p.x, p.y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    DestroyWindow(over);
+}
+
 TEST_F(NonClientTest, ALongCaptionShowsItsBeginningAndKeepsClearOfTheBoxes) {
     SetWindowText(w, "Bmp: /a/rather/long/directory/name/picture.bmp  (256x256)");
     sys::RunUntilIdle();

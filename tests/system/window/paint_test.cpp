@@ -199,6 +199,35 @@ TEST_F(PaintTest, ScrollWindowMovesPixelsAndAsksForTheUncoveredStrip) {
     EXPECT_EQ(u.bottom, 50);
 }
 
+// A pending update moves with the pixels; the part it moves out of the client is gone.
+TEST_F(PaintTest, ScrollWindowKeepsTheMovedUpdateInsideTheClient) {
+    struct Case {
+        int dx, dy;
+        RECT pending, expected;
+    };
+    const Case cases[] = {
+        {0, -5, {0, 0, 50, 3}, {0, 45, 50, 50}},   // moved above the top
+        {0, 5, {0, 47, 50, 50}, {0, 0, 50, 5}},    // moved below the bottom
+        {-5, 0, {0, 0, 3, 50}, {45, 0, 50, 50}},   // moved off the left
+        {0, -5, {0, 10, 50, 12}, {0, 5, 50, 50}},  // moved within, and the strip
+    };
+    HWND w = Make(200, 20, 50, 50, WS_POPUP | WS_VISIBLE, RGB(255, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "dx " << c.dx << " dy " << c.dy << " pending top " << c.pending.top);
+        sys::RunUntilIdle();
+        InvalidateRect(w, &c.pending, FALSE);
+        ScrollWindow(w, c.dx, c.dy, nullptr, nullptr);
+        RECT u{};
+        ASSERT_TRUE(GetUpdateRect(w, &u, FALSE));
+        EXPECT_EQ(u.left, c.expected.left);
+        EXPECT_EQ(u.top, c.expected.top);
+        EXPECT_EQ(u.right, c.expected.right);
+        EXPECT_EQ(u.bottom, c.expected.bottom);
+    }
+    DestroyWindow(w);
+}
+
 }  // namespace
 
 namespace {
