@@ -48,6 +48,10 @@ double* AllocateDoubles(std::size_t count) {
 SimdLevel BestSimdLevel() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2")) {
+        return SimdLevel::Avx512;
+    }
     if (__builtin_cpu_supports("avx2")) {
         return SimdLevel::Avx2;
     }
@@ -60,8 +64,17 @@ SimdLevel ActiveSimdLevel() {
 }
 
 void SetSimdLevel(SimdLevel level) {
-    g_level =
-        level == SimdLevel::Avx2 && BestSimdLevel() == SimdLevel::Avx2 ? level : SimdLevel::Plain;
+    g_level = level <= BestSimdLevel() ? level : SimdLevel::Plain;
+}
+
+std::vector<SimdLevel> AvailableSimdLevels() {
+    std::vector<SimdLevel> levels;
+    for (SimdLevel level : {SimdLevel::Plain, SimdLevel::Avx2, SimdLevel::Avx512}) {
+        if (level <= BestSimdLevel()) {
+            levels.push_back(level);
+        }
+    }
+    return levels;
 }
 
 void FftPlan::FreeDeleter::operator()(double* p) const {
@@ -109,7 +122,7 @@ bool FftPlan::Build(int n) {
 // in the array the plain kernel names, so the number of sweeps keeps the parity of the number
 // of passes: the pairs are taken from span 4 on, an even number of them.
 int FftPlan::Run(prcomplex* x, prcomplex* y) const {
-    const bool vector = g_level == SimdLevel::Avx2;
+    const bool vector = g_level >= SimdLevel::Avx2;
     int passes = 0;
     for (int c = 1; c < n_; c *= 2) {
         ++passes;

@@ -23,6 +23,10 @@ class FftPlan {
     // returns its selector: 1 when the result is in x, 2 when it is in y.
     int Run(prcomplex* x, prcomplex* y) const;
     int Length() const { return n_; }
+    // The twiddle of span c and index e (e < c) has its parts at Real()[2 (c + e)] and
+    // Imag()[2 (c + e)], and again at the next entry.
+    const double* Real() const { return twr_.get(); }
+    const double* Imag() const { return twi_.get(); }
 
   private:
     struct FreeDeleter {

@@ -6,11 +6,14 @@
 // processor has AVX2; otherwise the plain code runs.
 #pragma once
 
+#include <vector>
+
 #include "tarvik/miscfunc.h"
 
 namespace tarvik {
 
-enum class SimdLevel { Plain, Avx2 };
+// In rising order: a level has everything the levels below it have.
+enum class SimdLevel { Plain, Avx2, Avx512 };
 
 // The best level the processor offers.
 SimdLevel BestSimdLevel();
@@ -18,6 +21,23 @@ SimdLevel BestSimdLevel();
 SimdLevel ActiveSimdLevel();
 // For tests and benchmarks: a level the processor lacks falls back to Plain.
 void SetSimdLevel(SimdLevel level);
+// Every level this processor runs, Plain first.
+std::vector<SimdLevel> AvailableSimdLevels();
+
+// Several lines side by side: element k of lane t is at base[k * stride + t * laneStride].
+struct LaneView {
+    prcomplex* base;
+    long stride;
+    long laneStride = 1;
+};
+
+// What a sweep over lines side by side reads and writes: the lines themselves (the first sweep
+// reads them, the last writes them) or the sweeps' own arrays between, whose vectors hold the
+// real parts of their samples before the imaginary parts. With kSweepScale the last sweep
+// multiplies every result by n as the row pass does.
+constexpr unsigned kSweepFromLines = 1;
+constexpr unsigned kSweepToLines = 2;
+constexpr unsigned kSweepScale = 4;
 
 namespace avx2 {
 
@@ -39,6 +59,19 @@ void LogAmplitudeRow(const prcomplex* in, float* out, int count);
 void Log10AtLeastOneRow(const double* x, double* y, int count);
 constexpr double kLogSafety = 0x1p-40;
 
+// The passes of spans c0, 2 c0, ... 2^(passes - 1) c0 (passes 1 to 4) of a transform of length
+// n over lines side by side (see fftlanes.h), in one sweep from in to out; lanes a multiple of 4.
+void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
+                const double* twr, const double* twi);
+
 }  // namespace avx2
+
+namespace avx512 {
+
+// avx2::LanesSweep with 512-bit vectors; lanes a multiple of 8.
+void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
+                const double* twr, const double* twi);
+
+}  // namespace avx512
 
 }  // namespace tarvik

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tarvik/fastfft.h"
+#include "tarvik/fftlanes.h"
 #include "tarvik/parallel.h"
 #include "tarvik/simd.h"
 #include "tarvik/simd_amplitude.h"
@@ -135,6 +136,57 @@ void TransformColumns(const FftPlan& plan, prcomplex* samples, long x0, long x1,
     }
 }
 
+// `lanes` rows from `rows` on, side by side through the lanes kernel, multiplied by w.
+void TransformRowTile(const FftPlan& plan, prcomplex* rows, int lanes, prcomplex* scratch) {
+    const long n = plan.Length();
+    const LaneView tile{rows, 1, n};
+    TransformLanes(plan, tile, tile, lanes, scratch, true);
+}
+
+// `lanes` columns from x0 on, in the accessors' order, through the lanes kernel: their stored
+// rows are already side by side.
+void TransformColumnTile(const FftPlan& plan, prcomplex* samples, long x0, int lanes,
+                         prcomplex* scratch) {
+    const long n = plan.Length();
+    const LaneView columns{samples + (n - 1) * n + x0, -n};
+    TransformLanes(plan, columns, columns, lanes, scratch);
+}
+
+// How the passes are spread: lines per work unit, threads, and scratch samples per thread. The
+// lanes kernel takes a power of two of lines at a time; its tiles, one per thread, must fit in
+// the cancel window together. When even the narrowest tiles of all threads do not fit, every
+// thread takes one line at a time: all threads on single lines are faster than the few that
+// tiles would leave working.
+struct TransformShape {
+    int lanes = 0;  // 0: one line at a time
+    long grain = 1;
+    int threads = 1;
+    std::size_t scratch = 0;
+};
+
+TransformShape ShapeFor(int n, long window, int threads) {
+    TransformShape shape;
+    if (LanesAvailable() && long(threads) * kMinLanes <= window) {
+        int lanes = kMaxLanes;
+        while (lanes > kMinLanes && (lanes > n || lanes * long(threads) > window)) {
+            lanes /= 2;
+        }
+        shape.lanes = lanes;
+        shape.grain = lanes;
+        shape.threads = int(std::max(1L, std::min(long(threads), window / lanes)));
+        // A tile cut short by Cancel goes through the gathering loop in the same scratch.
+        shape.scratch =
+            std::max(LanesScratch(n, lanes), 2 * std::size_t(lanes) * (n + kTilePadding));
+        return shape;
+    }
+    const long columns =
+        std::max(1L, std::min({kMaxTileColumns, window / threads, kMaxTileSamples / n}));
+    shape.grain = columns;
+    shape.threads = threads;
+    shape.scratch = 2 * std::size_t(columns) * (n + kTilePadding);
+    return shape;
+}
+
 }  // namespace
 
 TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prcomplex* b,
@@ -147,20 +199,26 @@ TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prco
     if (plan == nullptr) {
         return TransformResult::KernelFailed;
     }
-    const int threads = ThreadCount();
     const long window = CancelWindow(w);
-    const long columns =
-        std::max(1L, std::min({kMaxTileColumns, window / threads, kMaxTileSamples / w}));
-    PerThread<prcomplex> scratch(threads, 2 * std::size_t(columns) * (w + kTilePadding));
+    const TransformShape shape = ShapeFor(w, window, ThreadCount());
+    PerThread<prcomplex> scratch(shape.threads, shape.scratch);
     auto scratchOf = [&](int thread) -> prcomplex* {
         return scratch.threads() > 0 ? scratch[thread] : nullptr;
     };
+    const bool tiles = scratch.threads() > 0 && shape.lanes > 0;
+    const long grain = scratch.threads() > 0 ? shape.grain : 1;
 
     OrderedLoop rows = RowLoop(h, progress, 0, 2);
     rows.stepped = 1;
     rows.threads = std::max(1, scratch.threads());
+    rows.grain = tiles ? grain : 1;
+    rows.window = std::max(rows.window, rows.grain);
     rows.body = [&](long first, long last, int thread) {
         prcomplex* s = scratchOf(thread);
+        if (tiles && last - first == shape.lanes) {
+            TransformRowTile(*plan, samples + first * w, shape.lanes, s);
+            return;
+        }
         for (long y = first; y < last; ++y) {
             TransformRow(*plan, samples + y * w, s ? s : a, s ? s + w : b);
         }
@@ -172,13 +230,18 @@ TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prco
     progress.SetText(kTransformingColumnsText);
     OrderedLoop cols;
     cols.count = w;
-    cols.grain = scratch.threads() > 0 ? columns : 1;
+    cols.grain = grain;
     cols.window = std::max(window, cols.grain);
     cols.threads = std::max(1, scratch.threads());
     cols.step = [&progress, w](long x) { return progress.Step(PassPercent(x, w - 1, 1, 2)); };
-    // Without scratch of its own the loop works one column at a time in the caller's arrays.
+    // Without scratch of its own the loop works one column at a time in the caller's arrays; a
+    // tile cut short by Cancel goes column by column.
     cols.body = [&](long first, long last, int thread) {
         prcomplex* s = scratchOf(thread);
+        if (tiles && last - first == shape.lanes) {
+            TransformColumnTile(*plan, samples, first, shape.lanes, s);
+            return;
+        }
         if (s != nullptr) {
             TransformColumns(*plan, samples, first, last, s);
             return;
@@ -343,7 +406,7 @@ bool FindRangeByPowers(const prcomplex* samples, int w, int h, float* fMin, floa
 
 bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,
                         Progress& progress) {
-    if (ActiveSimdLevel() == SimdLevel::Avx2) {
+    if (ActiveSimdLevel() >= SimdLevel::Avx2) {
         return FindRangeByPowers(samples, w, h, fMin, fMax, progress);
     }
     const int threads = ThreadCount();
@@ -388,7 +451,7 @@ bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, flo
 bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
                        float fMin, float fMax, bool afterSearch, Progress& progress) {
     const float s = AmplitudeScale(fMin, fMax);
-    const bool vector = ActiveSimdLevel() == SimdLevel::Avx2;
+    const bool vector = ActiveSimdLevel() >= SimdLevel::Avx2;
     OrderedLoop loop = afterSearch ? RowLoop(h, progress, 1, 2) : RowLoop(h, progress);
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {

@@ -9,11 +9,7 @@
 namespace tarvik {
 
 inline std::vector<SimdLevel> Levels() {
-    std::vector<SimdLevel> levels = {SimdLevel::Plain};
-    if (BestSimdLevel() == SimdLevel::Avx2) {
-        levels.push_back(SimdLevel::Avx2);
-    }
-    return levels;
+    return AvailableSimdLevels();
 }
 
 // Runs at one level while it lives, then at the best one again.

@@ -14,6 +14,7 @@
 
 #include "support/simdlevels.h"
 #include "tarvik/fft.h"
+#include "tarvik/fftlanes.h"
 #include "tarvik/simd.h"
 #include "tarvik/simd_amplitude.h"
 #include "tarvik/spectrum.h"
@@ -71,6 +72,63 @@ TEST(FastFft, EveryBitOfEveryLengthEqualsThePlainKernel) {
     }
 }
 
+// Lines side by side: each lane must come out as the plain kernel makes that line on its own,
+// for every length and every lane count (a tile of four fills half a 512-bit vector), from the
+// layouts the transform meets: lanes next to each other with the elements the other way round
+// in memory (a picture's columns), transformed in place; the same written to another array;
+// and whole lines one after another (a picture's rows), in place and multiplied by n as the row
+// pass multiplies them.
+TEST(FastFft, LanesEqualThePlainKernelLineByLine) {
+    std::mt19937 random(16);
+    enum Layout { kColumns, kColumnsToOther, kRows };
+    for (SimdLevel level : Levels()) {
+        LevelGuard guard(level);
+        if (!LanesAvailable()) {
+            continue;
+        }
+        for (int n = 2; n <= 8192; n *= 2) {
+            for (int lanes : {kMinLanes, 2 * kMinLanes, kMaxLanes}) {
+                for (Layout layout : {kColumns, kColumnsToOther, kRows}) {
+                    const long gap = lanes + 3;
+                    Samples memory(std::size_t(n) * gap), other(std::size_t(n) * lanes);
+                    const LaneView in = layout == kRows
+                                            ? LaneView{memory.data(), 1, n}
+                                            : LaneView{memory.data() + long(n - 1) * gap, -gap};
+                    const LaneView out =
+                        layout == kColumnsToOther ? LaneView{other.data(), lanes} : in;
+                    std::vector<Samples> expected(lanes);
+                    for (int t = 0; t < lanes; ++t) {
+                        const Samples line = RandomSamples(n, random);
+                        for (int k = 0; k < n; ++k) {
+                            in.base[k * in.stride + t * in.laneStride] = line[k];
+                        }
+                        Samples x = line, y(n);
+                        expected[t] = fft(x.data(), y.data(), n) == 1 ? x : y;
+                        if (layout == kRows) {
+                            for (prcomplex& z : expected[t]) {
+                                z = {float(double(z.real) * n), float(double(z.imag) * n)};
+                            }
+                        }
+                    }
+                    const FftPlan* plan = FftPlan::For(n);
+                    ASSERT_NE(plan, nullptr);
+                    Samples scratch(LanesScratch(n, lanes));
+                    TransformLanes(*plan, in, out, lanes, scratch.data(), layout == kRows);
+                    for (int t = 0; t < lanes; ++t) {
+                        Samples got(n);
+                        for (int k = 0; k < n; ++k) {
+                            got[k] = out.base[k * out.stride + t * out.laneStride];
+                        }
+                        ASSERT_TRUE(SameBits(got, expected[t]))
+                            << "n = " << n << ", lanes " << lanes << ", layout " << layout
+                            << ", lane " << t << ", level " << int(level);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(FastFft, RefusesWhatThePlainKernelRefuses) {
     prcomplex x[6] = {}, y[6] = {};
     EXPECT_EQ(FastFft(x, y, 1), 0);
@@ -84,7 +142,7 @@ TEST(FastFft, RefusesWhatThePlainKernelRefuses) {
 // The vector path approximates log10 and hands every value it cannot vouch for to the library:
 // whatever the sample, the float must be the library's.
 TEST(FastLogAmplitude, EqualsThePlainAmplitudeForEverySample) {
-    if (BestSimdLevel() != SimdLevel::Avx2) {
+    if (BestSimdLevel() < SimdLevel::Avx2) {
         GTEST_SKIP() << "no AVX2";
     }
     std::mt19937 random(4);
@@ -129,7 +187,7 @@ TEST(FastLogAmplitude, EqualsThePlainAmplitudeForEverySample) {
 // (the library's log10 is within a few units in the last place of it): it is checked here with
 // sixteen times less room, over the whole range of amplitudes.
 TEST(FastLogAmplitude, ApproximationIsFarInsideItsMargin) {
-    if (BestSimdLevel() != SimdLevel::Avx2) {
+    if (BestSimdLevel() < SimdLevel::Avx2) {
         GTEST_SKIP() << "no AVX2";
     }
     std::mt19937_64 random(9);
@@ -161,7 +219,7 @@ TEST(FastLogAmplitude, ApproximationIsFarInsideItsMargin) {
 // kRoughLogBound of the true value, all over the range of amplitudes and at the ends of the
 // mantissa interval, where its series is weakest.
 TEST(FastGreyValues, RoughLogarithmIsWithinItsBound) {
-    if (BestSimdLevel() != SimdLevel::Avx2) {
+    if (BestSimdLevel() < SimdLevel::Avx2) {
         GTEST_SKIP() << "no AVX2";
     }
     std::mt19937_64 random(10);
@@ -217,7 +275,7 @@ Samples AroundGreyBoundaries(float fMin, float s) {
 // so narrow that its factor is infinite, around every kind of grey boundary, and on zeros,
 // denormals, infinities and NaN.
 TEST(FastGreyValues, EqualThePlainGreyValuesOnEveryScale) {
-    if (BestSimdLevel() != SimdLevel::Avx2) {
+    if (BestSimdLevel() < SimdLevel::Avx2) {
         GTEST_SKIP() << "no AVX2";
     }
     std::mt19937 random(11);

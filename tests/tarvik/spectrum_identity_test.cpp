@@ -109,24 +109,90 @@ TEST_P(SpectrumIdentity, ConversionToComplex) {
     }
 }
 
-TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
-    const int w = GetParam();
-    std::mt19937 random(unsigned(w) + 1);
+// Runs with the given vector level and thread count (0: all), and puts both back.
+class Setting {
+  public:
+    Setting(SimdLevel level, int threads) {
+        SetSimdLevel(level);
+        SetThreadCount(threads);
+    }
+    ~Setting() {
+        SetSimdLevel(BestSimdLevel());
+        SetThreadCount(0);
+    }
+};
+
+// Every vector level the processor has, on one thread and on all: one thread gives the widest
+// tiles, all threads (when the tiles of all of them do not fit in the cancel window) one line at
+// a time on every thread.
+std::vector<std::pair<SimdLevel, int>> Settings() {
+    std::vector<std::pair<SimdLevel, int>> settings;
+    for (SimdLevel level : Levels()) {
+        for (int threads : {1, 0}) {
+            settings.emplace_back(level, threads);
+        }
+    }
+    return settings;
+}
+
+std::string Describe(int w, SimdLevel level, int threads) {
+    return std::to_string(w) + ", level " + std::to_string(int(level)) + ", " +
+           std::to_string(threads) + " threads";
+}
+
+// Records every percentage and text, and stops at the first step of the column pass.
+class RowPassOnly : public Recorder {
+  public:
+    void SetText(const char* text) override {
+        Recorder::SetText(text);
+        columns_ = true;
+    }
+    bool Step(long percent) override { return Recorder::Step(percent) && !columns_; }
+
+  private:
+    bool columns_ = false;
+};
+
+Samples PictureSamples(int w, unsigned seed) {
+    std::mt19937 random(seed);
     const Bytes pixels = RandomPixels(w, random);
     Samples input(std::size_t(w) * w);
     Recorder ignored;
     ConvertBMPToComplexRows(pixels.data(), Stride(w), ByteTable().data(), input.data(), w, w, true,
                             ignored);
-    // The forward transform of a picture, then the transform of its conjugated spectrum
-    // (below the largest side, for time).
-    for (int round = 0; round < (w < kLargestSide ? 2 : 1); ++round) {
-        Samples fast = input, plain = input, a(w), b(w);
-        Recorder rf, rp;
-        EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rf), TransformResult::Done);
-        EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(), rp),
-                  TransformResult::Done);
-        ASSERT_TRUE(SameBits(fast, plain)) << w << " round " << round;
-        ExpectSameProgress(rf, rp, std::to_string(w));
+    return input;
+}
+
+// The forward transform of a picture, then the transform of its conjugated spectrum. The plain
+// transform of the largest side takes too long for one test: there the row pass is compared
+// here and the column pass in the next test.
+TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
+    const int w = GetParam();
+    const bool rowsOnly = w == kLargestSide;
+    Samples input = PictureSamples(w, unsigned(w) + 1);
+    for (int round = 0; round < (rowsOnly ? 1 : 2); ++round) {
+        Samples plain = input, a(w), b(w);
+        RowPassOnly rowsPlain;
+        Recorder rp;
+        EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(),
+                                         rowsOnly ? rowsPlain : rp),
+                  rowsOnly ? TransformResult::Cancelled : TransformResult::Done);
+        Samples fast;
+        for (auto [level, threads] : Settings()) {
+            const std::string what =
+                Describe(w, level, threads) + ", round " + std::to_string(round);
+            Setting setting(level, threads);
+            fast = input;
+            RowPassOnly rowsFast;
+            Recorder rf;
+            EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rowsOnly ? rowsFast : rf),
+                      rowsOnly ? TransformResult::Cancelled : TransformResult::Done);
+            ASSERT_TRUE(SameBits(fast, plain)) << what;
+            ExpectSameProgress(rowsOnly ? rowsFast : rf, rowsOnly ? rowsPlain : rp, what);
+        }
+        if (rowsOnly) {
+            return;
+        }
         Recorder rc, rcp;
         Samples conjugate = plain;
         EXPECT_TRUE(ConjugateRows(fast.data(), w, w, rc));
@@ -136,6 +202,45 @@ TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
         input = std::move(conjugate);
     }
 }
+
+// The column pass of the largest side: the plain kernel transforms every column of the row
+// pass's result (which the test above holds to the plain loop), as the plain loop does; one
+// test per vector level, so that they run side by side.
+class SpectrumIdentityLargest : public ::testing::TestWithParam<SimdLevel> {};
+
+TEST_P(SpectrumIdentityLargest, ColumnPass) {
+    const int w = kLargestSide;
+    const Samples input = PictureSamples(w, unsigned(w) + 1);
+    Samples plain = input, a(w), b(w);
+    RowPassOnly rows;
+    ASSERT_EQ(Transform2D(plain.data(), w, w, a.data(), b.data(), rows),
+              TransformResult::Cancelled);
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < w; ++y) {
+            a[y] = plain[SampleIndex(x, y, w, w)];
+        }
+        const Samples& r = fft(a.data(), b.data(), w) == 1 ? a : b;
+        for (int y = 0; y < w; ++y) {
+            plain[SampleIndex(x, y, w, w)] = r[y];
+        }
+    }
+    std::vector<Recorder> progress;
+    for (int threads : {1, 0}) {
+        const std::string what = Describe(w, GetParam(), threads);
+        Setting setting(GetParam(), threads);
+        Samples fast = input;
+        progress.emplace_back();
+        EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), progress.back()),
+                  TransformResult::Done);
+        ASSERT_TRUE(SameBits(fast, plain)) << what;
+        ExpectSameProgress(progress.back(), progress.front(), what);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SpectrumIdentityLargest, ::testing::ValuesIn(Levels()),
+                         [](const ::testing::TestParamInfo<SimdLevel>& info) {
+                             return "Level" + std::to_string(int(info.param));
+                         });
 
 // The range search and the plot of samples s (w x h) at every vector level, against the plain
 // loops: the bits of fMin and fMax, every pixel after the search and with an inherited range
@@ -420,9 +525,12 @@ TEST(SpectrumIdentity8192, SampledRowsAndColumnsOfTheTransform) {
 }
 
 // Cancel at a step in the middle of a pass leaves exactly what the plain loop leaves, with one
-// thread and with several, in the transform's row and column passes and in a filter.
-TEST(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
-    constexpr int w = 512;
+// thread and with several, at every vector level, in the transform's row and column passes
+// (tiles of rows or columns cut short among them) and in a filter.
+class SpectrumCancel : public ::testing::TestWithParam<int> {};
+
+TEST_P(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
+    const int w = GetParam();
     std::mt19937 random(6);
     const Bytes pixels = RandomPixels(w, random);
     Samples input(std::size_t(w) * w);
@@ -435,33 +543,46 @@ TEST(SpectrumCancel, LeavesWhatThePlainLoopLeaves) {
     for (BYTE& m : marks) {
         m = (random() % 3) == 0;
     }
-    for (int threads : {1, 4, 0}) {
-        SetThreadCount(threads);
-        for (long cancelAt : {0L, 1L, 37L, long(w) + 211, 2L * w - 1}) {
-            const std::string what =
-                std::to_string(threads) + " threads, step " + std::to_string(cancelAt);
-            Samples fast = input, plain = input, a(w), b(w);
-            Recorder rf(cancelAt), rp(cancelAt);
-            EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rf),
-                      TransformResult::Cancelled);
-            EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(), rp),
-                      TransformResult::Cancelled);
-            EXPECT_TRUE(SameBits(fast, plain)) << what;
-            ExpectSameProgress(rf, rp, what);
-            if (cancelAt < w) {
-                ExpectSameFilterRun(
-                    Filter(FilterRows, kLowpass, 100, 0, spectrum, w, noMarks, cancelAt),
-                    Filter(reference::FilterRows, kLowpass, 100, 0, spectrum, w, noMarks, cancelAt),
-                    what);
-                ExpectSameFilterRun(
-                    Filter(FilterRows, kFreehand, 0, 0, spectrum, w, marks, cancelAt),
-                    Filter(reference::FilterRows, kFreehand, 0, 0, spectrum, w, marks, cancelAt),
-                    what + " freehand");
+    for (long cancelAt : {0L, 1L, 37L, long(w) + 211, 2L * w - 1}) {
+        Samples plain = input, a(w), b(w);
+        Recorder rp(cancelAt);
+        EXPECT_EQ(reference::Transform2D(plain.data(), w, w, a.data(), b.data(), rp),
+                  TransformResult::Cancelled);
+        // The vector levels share the tiles' logic: every level on the smaller side, the best
+        // on the larger (for time).
+        const std::vector<SimdLevel> levels =
+            w <= 512 ? Levels() : std::vector<SimdLevel>{BestSimdLevel()};
+        for (SimdLevel level : levels) {
+            for (int threads : {1, 4, 0}) {
+                Setting setting(level, threads);
+                const std::string what =
+                    Describe(w, level, threads) + ", step " + std::to_string(cancelAt);
+                Samples fast = input;
+                Recorder rf(cancelAt);
+                EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), rf),
+                          TransformResult::Cancelled);
+                EXPECT_TRUE(SameBits(fast, plain)) << what;
+                ExpectSameProgress(rf, rp, what);
+                if (cancelAt < w && level == BestSimdLevel()) {
+                    ExpectSameFilterRun(
+                        Filter(FilterRows, kLowpass, 100, 0, spectrum, w, noMarks, cancelAt),
+                        Filter(reference::FilterRows, kLowpass, 100, 0, spectrum, w, noMarks,
+                               cancelAt),
+                        what);
+                    ExpectSameFilterRun(
+                        Filter(FilterRows, kFreehand, 0, 0, spectrum, w, marks, cancelAt),
+                        Filter(reference::FilterRows, kFreehand, 0, 0, spectrum, w, marks,
+                               cancelAt),
+                        what + " freehand");
+                }
             }
         }
     }
-    SetThreadCount(0);
 }
+
+// 512: tiles of four lines on one thread; 2048: wider tiles on one thread, four lines a tile on
+// several.
+INSTANTIATE_TEST_SUITE_P(Sides, SpectrumCancel, ::testing::Values(512, 2048), SideName);
 
 }  // namespace
 }  // namespace tarvik

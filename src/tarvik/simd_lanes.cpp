@@ -1,0 +1,235 @@
+// The vector sweeps over lines side by side (see fftlanes.h). Each function carries its own
+// target attribute, so nothing compiled here reaches a processor without the instructions it
+// uses. Fused multiply-add must stay off: the AVX2 functions switch it off; the AVX-512 ones
+// cannot (clang takes AVX-512 to include it), and rely on the build's -ffp-contract=off, which
+// keeps every product and sum an operation of its own (said again below for clang).
+//
+// Every vector holds the same element of several lines, so one twiddle serves the whole vector.
+// Between the first sweep and the last a vector holds the real parts of its samples before the
+// imaginary parts, so that t = w s is formed without moving samples about: wr sr - wi si and
+// wr si + wi sr in double lanes, each product exact and each sum rounded once, in the plain
+// kernel's order, then rounded to float; the sums a + t and a - t are float sums, which round
+// the exact sum once, as the double sum rounded to float does.
+//
+// GCC 12's 512-bit intrinsics start some results from a deliberately undefined vector, which its
+// flow analysis takes for an uninitialised variable once they are inlined here.
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+#include "tarvik/simd.h"
+
+#define TARVIK_AVX2 __attribute__((target("avx2,no-fma")))
+#define TARVIK_AVX512 __attribute__((target("avx2,avx512f,avx512dq,avx512vl")))
+
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
+
+namespace tarvik {
+
+namespace {
+
+// The groups of a sweep one after another: group f reads elements f + k (n >> passes) and
+// writes elements (f / c0) c0 2^passes + f % c0 + i c0 (k, i < 2^passes). Inside a group the
+// passes run as the plain kernel's over a line of 2^passes elements, each butterfly with the
+// twiddle of the whole line's pass it stands for: local span c and index e are span c0 c and
+// index f % c0 + c0 e.
+// How the elements of a sweep's input or output lie: split (the real parts of a vector's
+// samples before the imaginary ones, in the sweeps' own arrays), or as the lines hold them,
+// with the lanes next to each other or apart (gathered and scattered).
+enum class Layout { kSplit, kPacked, kScattered };
+
+struct Sweep {
+    LaneView in;
+    LaneView out;
+    int n;
+    int c0;
+    int lanes;
+    bool scale;
+    Layout inLayout;
+    Layout outLayout;
+    const double* twr;
+    const double* twi;
+};
+
+Sweep MakeSweep(LaneView in, LaneView out, int n, int c0, int lanes, unsigned flags,
+                const double* twr, const double* twi) {
+    auto layout = [](bool lines, const LaneView& v) {
+        return !lines ? Layout::kSplit : v.laneStride == 1 ? Layout::kPacked : Layout::kScattered;
+    };
+    return Sweep{in,
+                 out,
+                 n,
+                 c0,
+                 lanes,
+                 (flags & kSweepScale) != 0,
+                 layout((flags & kSweepFromLines) != 0, in),
+                 layout((flags & kSweepToLines) != 0, out),
+                 twr,
+                 twi};
+}
+
+// The groups this far ahead are asked for while one is computed: their elements lie far apart
+// (a picture's rows), too far for the processor to guess.
+constexpr long kPrefetchGroups = 6;
+
+}  // namespace
+
+namespace avx2 {
+
+namespace {
+
+#define TARVIK_LANES_TARGET TARVIK_AVX2
+using Vector = __m256;
+constexpr int kVectorLanes = 4;
+
+struct Twiddle {
+    TARVIK_AVX2 Twiddle(double wr, double wi) : r(_mm256_set1_pd(wr)), i(_mm256_set1_pd(wi)) {}
+    __m256d r, i;
+};
+
+// s split: four real parts, then four imaginary parts.
+TARVIK_AVX2 inline __m256 Multiply(__m256 s, const Twiddle& w) {
+    const __m256d sr = _mm256_cvtps_pd(_mm256_castps256_ps128(s));
+    const __m256d si = _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1));
+    const __m256d tr = _mm256_sub_pd(_mm256_mul_pd(w.r, sr), _mm256_mul_pd(w.i, si));
+    const __m256d ti = _mm256_add_pd(_mm256_mul_pd(w.r, si), _mm256_mul_pd(w.i, sr));
+    return _mm256_set_m128(_mm256_cvtpd_ps(ti), _mm256_cvtpd_ps(tr));
+}
+
+TARVIK_AVX2 inline __m256 Split(__m256 v) {
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+}
+TARVIK_AVX2 inline __m256 Join(__m256 v) {
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+}
+
+using Index = __m256i;
+
+TARVIK_AVX2 inline Index LaneIndex(long laneStride) {
+    return _mm256_set_epi64x(3 * laneStride, 2 * laneStride, laneStride, 0);
+}
+TARVIK_AVX2 inline __m256 Load(const prcomplex* p) {
+    return _mm256_loadu_ps(reinterpret_cast<const float*>(p));
+}
+TARVIK_AVX2 inline void Store(prcomplex* p, __m256 v) {
+    _mm256_storeu_ps(reinterpret_cast<float*>(p), v);
+}
+TARVIK_AVX2 inline __m256 Gather(const prcomplex* p, Index index) {
+    return _mm256_castpd_ps(_mm256_i64gather_pd(reinterpret_cast<const double*>(p), index, 8));
+}
+// Lane t to p[t * laneStride], t < 4.
+TARVIK_AVX2 inline void Scatter(prcomplex* p, Index index, __m256 v) {
+    alignas(32) long offset[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), index);
+    const __m128 lo = _mm256_castps256_ps128(v);
+    const __m128 hi = _mm256_extractf128_ps(v, 1);
+    _mm_storel_pi(reinterpret_cast<__m64*>(p + offset[0]), lo);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p + offset[1]), lo);
+    _mm_storel_pi(reinterpret_cast<__m64*>(p + offset[2]), hi);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(p + offset[3]), hi);
+}
+TARVIK_AVX2 inline __m256 Broadcast(float v) {
+    return _mm256_set1_ps(v);
+}
+// z n for a power of two n: the float product rounds the exact product once, as the double
+// product (exact) rounded to float does.
+TARVIK_AVX2 inline __m256 Scale(__m256 v, __m256 factor) {
+    return _mm256_mul_ps(v, factor);
+}
+TARVIK_AVX2 inline __m256 Add(__m256 a, __m256 b) {
+    return _mm256_add_ps(a, b);
+}
+TARVIK_AVX2 inline __m256 Sub(__m256 a, __m256 b) {
+    return _mm256_sub_ps(a, b);
+}
+
+#include "tarvik/simd_lanes_sweep.inc"
+#undef TARVIK_LANES_TARGET
+
+}  // namespace
+
+void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
+                const double* twr, const double* twi) {
+    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twr, twi), passes);
+}
+
+}  // namespace avx2
+
+namespace avx512 {
+
+namespace {
+
+#define TARVIK_LANES_TARGET TARVIK_AVX512
+using Vector = __m512;
+constexpr int kVectorLanes = 8;
+
+struct Twiddle {
+    TARVIK_AVX512 Twiddle(double wr, double wi) : r(_mm512_set1_pd(wr)), i(_mm512_set1_pd(wi)) {}
+    __m512d r, i;
+};
+
+// s split: eight real parts, then eight imaginary parts.
+TARVIK_AVX512 inline __m512 Multiply(__m512 s, const Twiddle& w) {
+    const __m512d sr = _mm512_cvtps_pd(_mm512_castps512_ps256(s));
+    const __m512d si = _mm512_cvtps_pd(_mm512_extractf32x8_ps(s, 1));
+    const __m512d tr = _mm512_sub_pd(_mm512_mul_pd(w.r, sr), _mm512_mul_pd(w.i, si));
+    const __m512d ti = _mm512_add_pd(_mm512_mul_pd(w.r, si), _mm512_mul_pd(w.i, sr));
+    return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(tr)), _mm512_cvtpd_ps(ti), 1);
+}
+
+TARVIK_AVX512 inline __m512 Split(__m512 v) {
+    return _mm512_permutexvar_ps(
+        _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15), v);
+}
+TARVIK_AVX512 inline __m512 Join(__m512 v) {
+    return _mm512_permutexvar_ps(
+        _mm512_setr_epi32(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15), v);
+}
+
+using Index = __m512i;
+
+TARVIK_AVX512 inline Index LaneIndex(long laneStride) {
+    return _mm512_set_epi64(7 * laneStride, 6 * laneStride, 5 * laneStride, 4 * laneStride,
+                            3 * laneStride, 2 * laneStride, laneStride, 0);
+}
+TARVIK_AVX512 inline __m512 Load(const prcomplex* p) {
+    return _mm512_loadu_ps(reinterpret_cast<const float*>(p));
+}
+TARVIK_AVX512 inline void Store(prcomplex* p, __m512 v) {
+    _mm512_storeu_ps(reinterpret_cast<float*>(p), v);
+}
+TARVIK_AVX512 inline __m512 Gather(const prcomplex* p, Index index) {
+    return _mm512_castpd_ps(_mm512_i64gather_pd(index, reinterpret_cast<const double*>(p), 8));
+}
+TARVIK_AVX512 inline void Scatter(prcomplex* p, Index index, __m512 v) {
+    _mm512_i64scatter_pd(reinterpret_cast<double*>(p), index, _mm512_castps_pd(v), 8);
+}
+TARVIK_AVX512 inline __m512 Broadcast(float v) {
+    return _mm512_set1_ps(v);
+}
+TARVIK_AVX512 inline __m512 Scale(__m512 v, __m512 factor) {
+    return _mm512_mul_ps(v, factor);
+}
+TARVIK_AVX512 inline __m512 Add(__m512 a, __m512 b) {
+    return _mm512_add_ps(a, b);
+}
+TARVIK_AVX512 inline __m512 Sub(__m512 a, __m512 b) {
+    return _mm512_sub_ps(a, b);
+}
+
+#include "tarvik/simd_lanes_sweep.inc"
+#undef TARVIK_LANES_TARGET
+
+}  // namespace
+
+void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
+                const double* twr, const double* twi) {
+    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twr, twi), passes);
+}
+
+}  // namespace avx512
+
+}  // namespace tarvik
