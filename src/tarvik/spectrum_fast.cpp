@@ -158,7 +158,9 @@ void TransformColumnTile(const FftPlan& plan, prcomplex* samples, long x0, int l
 
 // How the passes are spread: lines per work unit, threads, and scratch samples per thread. The
 // lanes kernel takes a power of two of lines at a time; its tiles, one per thread, must fit in
-// the cancel window together.
+// the cancel window together. When even the narrowest tiles of all threads do not fit, every
+// thread takes one line at a time: all threads on single lines are faster than the few that
+// tiles would leave working.
 struct TransformShape {
     int lanes = 0;  // 0: one line at a time
     long grain = 1;
@@ -168,7 +170,7 @@ struct TransformShape {
 
 TransformShape ShapeFor(int n, long window, int threads) {
     TransformShape shape;
-    if (LanesAvailable() && window >= kMinLanes) {
+    if (LanesAvailable() && long(threads) * kMinLanes <= window) {
         int lanes = kMaxLanes;
         while (lanes > kMinLanes && (lanes > n || lanes * long(threads) > window)) {
             lanes /= 2;

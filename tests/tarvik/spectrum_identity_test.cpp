@@ -123,7 +123,8 @@ class Setting {
 };
 
 // Every vector level the processor has, on one thread and on all: one thread gives the widest
-// tiles, all threads the narrowest.
+// tiles, all threads (when the tiles of all of them do not fit in the cancel window) one line at
+// a time on every thread.
 std::vector<std::pair<SimdLevel, int>> Settings() {
     std::vector<std::pair<SimdLevel, int>> settings;
     for (SimdLevel level : Levels()) {
@@ -203,8 +204,11 @@ TEST_P(SpectrumIdentity, TwoDimensionalTransformForwardAndOfAConjugate) {
 }
 
 // The column pass of the largest side: the plain kernel transforms every column of the row
-// pass's result (which the test above holds to the plain loop), as the plain loop does.
-TEST(SpectrumIdentityLargest, ColumnPass) {
+// pass's result (which the test above holds to the plain loop), as the plain loop does; one
+// test per vector level, so that they run side by side.
+class SpectrumIdentityLargest : public ::testing::TestWithParam<SimdLevel> {};
+
+TEST_P(SpectrumIdentityLargest, ColumnPass) {
     const int w = kLargestSide;
     const Samples input = PictureSamples(w, unsigned(w) + 1);
     Samples plain = input, a(w), b(w);
@@ -221,9 +225,9 @@ TEST(SpectrumIdentityLargest, ColumnPass) {
         }
     }
     std::vector<Recorder> progress;
-    for (auto [level, threads] : Settings()) {
-        const std::string what = Describe(w, level, threads);
-        Setting setting(level, threads);
+    for (int threads : {1, 0}) {
+        const std::string what = Describe(w, GetParam(), threads);
+        Setting setting(GetParam(), threads);
         Samples fast = input;
         progress.emplace_back();
         EXPECT_EQ(Transform2D(fast.data(), w, w, a.data(), b.data(), progress.back()),
@@ -232,6 +236,11 @@ TEST(SpectrumIdentityLargest, ColumnPass) {
         ExpectSameProgress(progress.back(), progress.front(), what);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SpectrumIdentityLargest, ::testing::ValuesIn(Levels()),
+                         [](const ::testing::TestParamInfo<SimdLevel>& info) {
+                             return "Level" + std::to_string(int(info.param));
+                         });
 
 // The range search and the plot of samples s (w x h) at every vector level, against the plain
 // loops: the bits of fMin and fMax, every pixel after the search and with an inherited range
