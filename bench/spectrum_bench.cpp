@@ -311,6 +311,15 @@ void Register() {
     Add(
         Name("Lowpass", w, "plain"),
         [](benchmark::State& s) { Filter(s, kPlain, w, tarvik::kLowpass); }, 3);
+    Add(
+        Name("BWLowpass", w, "plain"),
+        [](benchmark::State& s) { Filter(s, kPlain, w, tarvik::kButterworthLow); }, 3);
+    Add(
+        Name("Freehand", w, "plain"),
+        [](benchmark::State& s) { Filter(s, kPlain, w, tarvik::kFreehand); }, 3);
+    Add(
+        Name("Amplitude", w, "plain"), [](benchmark::State& s) { AmplitudeImage(s, kPlain, w, 1); },
+        3);
 }
 
 void PrintRatios() {
@@ -335,6 +344,7 @@ void PrintRatios() {
              w == 2048 ? "(target <= 2.5)" : "");
         Line(("FFT command arithmetic, " + all).c_str(), Name("FFTCommand", w, all), f1,
              w == 2048 ? "(target <= 1.0)" : "");
+        Line("amplitude image, plain loops (before)", Name("Amplitude", w, "plain"), f1, "");
         Line("amplitude image (range + plot), 1 thread", Name("Amplitude", w, "1thread"), f1, "");
         Line(("amplitude image (range + plot), " + all).c_str(), Name("Amplitude", w, all), f1, "");
         Line("IFFT path arithmetic, plain loops (before)", Name("IFFTPath", w, "plain"), f1, "");
@@ -343,6 +353,8 @@ void PrintRatios() {
         const std::string copy = Name("Memcpy", w);
         Line("memcpy of the complex picture", copy, "", "");
         Line("Lowpass, plain loop (before), vs memcpy", Name("Lowpass", w, "plain"), copy, "");
+        Line("BWLowpass, plain loop (before), vs memcpy", Name("BWLowpass", w, "plain"), copy, "");
+        Line("Freehand, plain loop (before), vs memcpy", Name("Freehand", w, "plain"), copy, "");
         for (const char* filter : kFilterNames) {
             Line((std::string(filter) + ", " + all + ", vs memcpy").c_str(), Name(filter, w, all),
                  copy, w == 2048 ? "(target <= 3)" : "");

@@ -23,6 +23,10 @@
 
 namespace {
 
+// The message a preview worker posts to its spectrum window when a preview is ready; wParam is
+// its generation.
+constexpr UINT PM_PREVIEWREADY = WM_USER + 720;
+
 constexpr COLORREF kFilterRed = RGB(255, 0, 0);
 
 TMainWindow* Frame(TWindowsObject* parent) {

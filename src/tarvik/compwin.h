@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "owl/scroller.h"
-#include "system/window/messages.h"
 #include "tarvik/denoise.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
@@ -19,10 +18,6 @@ class TPreviewWindow;
 namespace tarvik {
 class EnergyByRadius;
 }
-
-// The message a preview worker posts to its spectrum window when a preview is ready; wParam is
-// its generation.
-constexpr UINT PM_PREVIEWREADY = WM_USER + 720;
 
 class TComplexWindow : public TGenericPicWindow {
   public:

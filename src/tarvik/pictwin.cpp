@@ -3,6 +3,7 @@
 #include "owl/applicat.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuflags.h"
+#include "system/window/messages.h"
 #include "tarvik/compwin.h"
 #include "tarvik/fft.h"
 #include "tarvik/guards.h"

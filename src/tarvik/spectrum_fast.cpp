@@ -2,7 +2,10 @@
 // columns at a time, with the vector kernels where there are some. Every sample is computed
 // by the same operations as in the plain loop, so the numbers are the same bit for bit.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -14,6 +17,7 @@
 #include "tarvik/parallel.h"
 #include "tarvik/simd.h"
 #include "tarvik/simd_amplitude.h"
+#include "tarvik/simd_filter.h"
 #include "tarvik/spectrum.h"
 
 namespace tarvik {
@@ -473,50 +477,222 @@ bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int
 
 namespace {
 
+// Bit j says whether byte m[j] is non-zero, for j < 8: each byte's bits are folded into its
+// lowest (the shifts carry nothing into it from the next byte), and one product gathers the
+// eight lowest bits into the top byte, bit j from byte j (every partial product is a bit of
+// its own, so nothing carries).
+unsigned MarkedBits(const BYTE* m) {
+    std::uint64_t v;
+    std::memcpy(&v, m, sizeof v);
+    if constexpr (std::endian::native != std::endian::little) {
+        v = __builtin_bswap64(v);
+    }
+    v |= v >> 4;
+    v |= v >> 2;
+    v |= v >> 1;
+    v &= 0x0101010101010101ULL;
+    return unsigned((v * 0x0102040810204080ULL) >> 56);
+}
+
 // The freehand kind: the calling thread reads the marks a band of `window` rows at a time, as it
-// takes the step of the band's first row, into one of two bands; the threads clear the marked
-// samples; the calling thread reports them in order. A band is read again only when every row
-// two bands back has been reported (the loop keeps at most `window` rows unreported), so no
-// thread still reads it.
+// takes the step of the band's first row, and keeps them as one bit a sample (a 64th of the
+// complex picture); the threads clear the marked samples; the calling thread reports them in
+// order.
 bool FreehandRows(prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
                   const FilterCallbacks& callbacks, Progress& progress) {
     OrderedLoop loop = RowLoop(h, progress);
     const long band = loop.window;
-    std::vector<BYTE> marks(2 * std::size_t(band) * w);
-    auto marksOf = [&](long y) {
-        return marks.data() + (std::size_t((y / band) % 2) * band + std::size_t(y % band)) * w;
-    };
+    const std::size_t words = (std::size_t(w) + 63) / 64;  // a row's words of marks
+    std::vector<std::uint64_t> marked(words * std::size_t(h));
+    std::vector<BYTE> read(std::size_t(band) * w);
     loop.step = [&](long y) {
         if (!progress.Step(PassPercent(y, h - 1))) {
             return false;
         }
         if (y % band == 0) {
-            callbacks.markedRows(int(y), int(std::min<long>(band, h - y)), marksOf(y));
+            const int rows = int(std::min<long>(band, h - y));
+            callbacks.markedRows(int(y), rows, read.data());
+            for (int r = 0; r < rows; ++r) {
+                const BYTE* m = read.data() + std::size_t(r) * w;
+                std::uint64_t* bits = marked.data() + std::size_t(y + r) * words;
+                int x = 0;
+                for (; x + 8 <= w; x += 8) {
+                    bits[x / 64] |= std::uint64_t(MarkedBits(m + x)) << (x % 64);
+                }
+                for (; x < w; ++x) {
+                    bits[x / 64] |= std::uint64_t(m[x] != 0) << (x % 64);
+                }
+            }
         }
         return true;
+    };
+    // Calls f(x) for every marked x of row y, in increasing x.
+    auto forMarked = [&](long y, auto f) {
+        const std::uint64_t* bits = marked.data() + std::size_t(y) * words;
+        for (std::size_t i = 0; i < words; ++i) {
+            for (std::uint64_t b = bits[i]; b != 0; b &= b - 1) {
+                f(int(i * 64) + std::countr_zero(b));
+            }
+        }
     };
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
             prcomplex* row = StoredRow(samples, y, w, h);
             BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
-            const BYTE* m = marksOf(y);
-            for (int x = 0; x < w; ++x) {
-                if (m[x]) {
-                    row[x] = prcomplex{0.0f, 0.0f};
-                    out[x] = 0;
-                }
+            forMarked(y, [&](int x) {
+                row[x] = prcomplex{0.0f, 0.0f};
+                out[x] = 0;
+            });
+        }
+    };
+    if (callbacks.removed) {
+        loop.after = [&](long y) { forMarked(y, [&](int x) { callbacks.removed(x, int(y)); }); };
+    }
+    return RunOrdered(loop) == h;
+}
+
+}  // namespace
+
+namespace {
+
+// Along a row the distance from the centre does not fall from the centre outwards: with xr the
+// first x at or right of the centre, CentreDistance(xr + t, y) and CentreDistance(xr - 1 - t, y)
+// do not fall as t grows (|dx| grows, and squaring, the sum, the square root and the rounding
+// to float are all monotone). So each half of a row splits at the first t where the distance
+// reaches r and the first where it passes r, for r = r1 and r2, into at most five runs on which
+// every comparison the ideal kinds make is fixed, and one exact test decides a whole run.
+class RowHalves {
+  public:
+    RowHalves(int kind, int r1, int r2, int w, int h)
+        : kind_(kind), r1_(r1), r2_(r2), w_(w), h_(h) {
+        const double cx = float((w - 1) / 2.0);
+        xr_ = std::clamp(int(std::ceil(cx)), 0, w);
+    }
+
+    // The removed runs [x0, x1) of display row y, in increasing x.
+    void RemovedRuns(int y, std::vector<std::pair<int, int>>* runs) const {
+        runs->clear();
+        Half(y, -1, xr_, runs);
+        std::reverse(runs->begin(), runs->end());
+        Half(y, +1, w_ - xr_, runs);
+    }
+
+  private:
+    int X(int side, int t) const { return side > 0 ? xr_ + t : xr_ - 1 - t; }
+    double D(int y, int side, int t) const { return CentreDistance(X(side, t), y, w_, h_); }
+
+    // The first t < n whose distance is at least r (strict: beyond r); n when there is none.
+    int First(int y, int side, int n, double r, bool strict) const {
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            const double d = D(y, side, mid);
+            if (strict ? d > r : d >= r) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    }
+
+    void Half(int y, int side, int n, std::vector<std::pair<int, int>>* runs) const {
+        if (n <= 0) {
+            return;
+        }
+        std::array<int, 6> cuts = {0,
+                                   n,
+                                   First(y, side, n, r1_, false),
+                                   First(y, side, n, r1_, true),
+                                   First(y, side, n, r2_, false),
+                                   First(y, side, n, r2_, true)};
+        std::sort(cuts.begin(), cuts.end());
+        const int count = int(cuts.size());
+        const std::size_t start = runs->size();
+        for (int i = 0; i + 1 < count; ++i) {
+            const int t0 = cuts[i], t1 = cuts[i + 1];
+            if (t0 == t1 || !IdealRemoves(kind_, float(D(y, side, t0)), r1_, r2_)) {
+                continue;
+            }
+            // The left half runs from the centre leftwards: its runs are stored as x ranges.
+            const std::pair<int, int> run = side > 0 ? std::pair{X(side, t0), X(side, t1 - 1) + 1}
+                                                     : std::pair{X(side, t1 - 1), X(side, t0) + 1};
+            if (runs->size() > start && side > 0 && runs->back().second == run.first) {
+                runs->back().second = run.second;
+            } else if (runs->size() > start && side < 0 && runs->back().first == run.second) {
+                runs->back().first = run.first;
+            } else {
+                runs->push_back(run);
+            }
+        }
+    }
+
+    int kind_, r1_, r2_, w_, h_;
+    int xr_ = 0;
+};
+
+// The ideal kinds: each row's removed runs cleared at once.
+bool IdealRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
+               int h, const FilterCallbacks& callbacks, Progress& progress) {
+    OrderedLoop loop = RowLoop(h, progress);
+    const bool report = bool(callbacks.removed);
+    // The runs of the rows in work, for the reports.
+    std::vector<std::vector<std::pair<int, int>>> ring(std::size_t(loop.window));
+    const RowHalves halves(kind, r1, r2, w, h);
+    loop.body = [&](long first, long last, int) {
+        std::vector<std::pair<int, int>> local;
+        for (long y = first; y < last; ++y) {
+            std::vector<std::pair<int, int>>& runs =
+                report ? ring[std::size_t(y % loop.window)] : local;
+            halves.RemovedRuns(int(y), &runs);
+            prcomplex* row = StoredRow(samples, y, w, h);
+            BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
+            for (auto [x0, x1] : runs) {
+                std::fill(row + x0, row + x1, prcomplex{0.0f, 0.0f});
+                std::memset(out + x0, 0, std::size_t(x1 - x0));
             }
         }
     };
-    // Always there: it is what keeps the bands apart.
-    loop.after = [&](long y) {
-        if (!callbacks.removed) {
-            return;
-        }
-        const BYTE* m = marksOf(y);
-        for (int x = 0; x < w; ++x) {
-            if (m[x]) {
-                callbacks.removed(x, int(y));
+    if (report) {
+        loop.after = [&](long y) {
+            for (auto [x0, x1] : ring[std::size_t(y % loop.window)]) {
+                for (int x = x0; x < x1; ++x) {
+                    callbacks.removed(x, int(y));
+                }
+            }
+        };
+    }
+    return RunOrdered(loop) == h;
+}
+
+// The Butterworth kinds: a sample and its mirror x' = w - 1 - x have the same |dx|, so the same
+// distance and factor; each row's factors are computed for its right half and read mirrored on
+// the left.
+bool ButterworthRows(int kind, int r1, prcomplex* samples, int w, int h, Progress& progress) {
+    const int threads = ThreadCount();
+    PerThread<float> factors(threads, std::size_t(w));
+    OrderedLoop loop = RowLoop(h, progress);
+    loop.threads = std::max(1, factors.threads());
+    const float r = float(r1);
+    const bool vector = ActiveSimdLevel() == SimdLevel::Avx2;
+    const int xr = std::clamp(int(std::ceil(double(float((w - 1) / 2.0)))), 0, w);
+    loop.body = [&](long first, long last, int thread) {
+        float* f = factors.threads() > 0 ? factors[thread] : nullptr;
+        for (long y = first; y < last; ++y) {
+            prcomplex* row = StoredRow(samples, y, w, h);
+            if (f != nullptr && vector) {
+                avx2::ButterworthRow(kind, r, xr, w - xr, int(y), w, h, f + xr);
+            } else if (f != nullptr) {
+                for (int x = xr; x < w; ++x) {
+                    f[x] = ButterworthFactor(kind, CentreDistance(x, int(y), w, h), r);
+                }
+            }
+            for (int x = 0; x < w; ++x) {
+                const float factor =
+                    f != nullptr ? f[x >= xr ? x : w - 1 - x]
+                                 : ButterworthFactor(kind, CentreDistance(x, int(y), w, h), r);
+                row[x].real = float(double(row[x].real) * factor);
+                row[x].imag = float(double(row[x].imag) * factor);
             }
         }
     };
@@ -525,60 +701,23 @@ bool FreehandRows(prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
 
 }  // namespace
 
-// The geometric kinds row by row over the threads. The removed samples of a row are marked in a
-// ring of rows and reported to callbacks.removed on the calling thread, in the plain loop's
-// order, once the row is done. The freehand kind reads its marks a band at a time when it can
+// The geometric kinds row by row over the threads (IdealRows, ButterworthRows); the removed
+// samples are reported to callbacks.removed on the calling thread, in the plain loop's order,
+// once their row is done. The freehand kind reads its marks a band at a time when it can
 // (FreehandRows); asking isMarked sample by sample only the calling thread may do, so without
 // markedRows it runs the plain loop.
 bool FilterRows(int kind, int r1, int r2, prcomplex* samples, BYTE* pixels, DWORD stride, int w,
                 int h, const FilterCallbacks& callbacks, Progress& progress) {
-    const bool butterworth = kind == kButterworthLow || kind == kButterworthHigh;
-    const bool ideal = kind >= kLowpass && kind <= kBandstop;
     if (kind == kFreehand && callbacks.markedRows) {
         return FreehandRows(samples, pixels, stride, w, h, callbacks, progress);
     }
-    if (!butterworth && !ideal) {
-        return reference::FilterRows(kind, r1, r2, samples, pixels, stride, w, h, callbacks,
-                                     progress);
+    if (kind >= kLowpass && kind <= kBandstop) {
+        return IdealRows(kind, r1, r2, samples, pixels, stride, w, h, callbacks, progress);
     }
-    OrderedLoop loop = RowLoop(h, progress);
-    const bool report = ideal && callbacks.removed;
-    std::vector<BYTE> ring(report ? std::size_t(loop.window) * w : 0);
-    const float r = float(r1);
-    loop.body = [&](long first, long last, int) {
-        for (long y = first; y < last; ++y) {
-            prcomplex* row = StoredRow(samples, y, w, h);
-            BYTE* marks = report ? ring.data() + std::size_t(y % loop.window) * w : nullptr;
-            for (int x = 0; x < w; ++x) {
-                const float d = CentreDistance(x, int(y), w, h);
-                if (butterworth) {
-                    const float f = ButterworthFactor(kind, d, r);
-                    row[x].real = float(double(row[x].real) * f);
-                    row[x].imag = float(double(row[x].imag) * f);
-                    continue;
-                }
-                const bool remove = IdealRemoves(kind, d, r1, r2);
-                if (remove) {
-                    row[x] = prcomplex{0.0f, 0.0f};
-                    pixels[std::size_t(h - 1 - y) * stride + x] = 0;
-                }
-                if (marks != nullptr) {
-                    marks[x] = remove;
-                }
-            }
-        }
-    };
-    if (report) {
-        loop.after = [&](long y) {
-            const BYTE* marks = ring.data() + std::size_t(y % loop.window) * w;
-            for (int x = 0; x < w; ++x) {
-                if (marks[x]) {
-                    callbacks.removed(x, int(y));
-                }
-            }
-        };
+    if (kind == kButterworthLow || kind == kButterworthHigh) {
+        return ButterworthRows(kind, r1, samples, w, h, progress);
     }
-    return RunOrdered(loop) == h;
+    return reference::FilterRows(kind, r1, r2, samples, pixels, stride, w, h, callbacks, progress);
 }
 
 }  // namespace tarvik

@@ -14,6 +14,7 @@
 
 #include "app_fixture.h"
 #include "support/headless.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"

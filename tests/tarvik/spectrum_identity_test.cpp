@@ -424,7 +424,7 @@ void ExpectSameFilters(int w, const std::vector<int>& kinds, unsigned seed) {
     const Samples s = Spectrum(RandomPixels(w, random), w);
     Bytes marks(std::size_t(w) * w);
     for (BYTE& m : marks) {
-        m = (random() % 7) == 0;
+        m = (random() % 7) == 0 ? BYTE(1 + random() % 255) : 0;  // any non-zero byte marks
     }
     for (int kind : kinds) {
         const int r1 = int(random() % unsigned(w)), r2 = int(random() % unsigned(w));
@@ -443,7 +443,55 @@ TEST_P(SpectrumIdentity, BandpassAndBandstop) {
 }
 
 TEST_P(SpectrumIdentity, ButterworthFilters) {
-    ExpectSameFilters(GetParam(), {kButterworthLow, kButterworthHigh}, 7);
+    for (SimdLevel level : Levels()) {
+        LevelGuard guard(level);
+        ExpectSameFilters(GetParam(), {kButterworthLow, kButterworthHigh}, 7);
+    }
+}
+
+// The geometric kinds on odd and oblong pictures (where the centre is a sample, and distances
+// such as 5 from (3, 4) meet a radius exactly) with radii at and around the distances met,
+// negative, zero, swapped and beyond the picture.
+TEST(SpectrumIdentityFilters, OddSidesAndEdgeRadii) {
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> value(-100.0f, 100.0f);
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 3}, {33, 17}, {9, 9}, {16, 5}};
+    const std::pair<int, int> radii[] = {{-1, -1}, {0, 0},  {0, 5},   {5, 0},      {1, 1},
+                                         {3, 3},   {5, 5},  {4, 6},   {7, 2},      {12, 13},
+                                         {2, 30},  {-3, 4}, {0, 100}, {1000, 1000}};
+    for (auto [w, h] : sizes) {
+        Samples s(std::size_t(w) * h);
+        for (prcomplex& z : s) {
+            z = {value(random), value(random)};
+        }
+        for (int kind = kLowpass; kind <= kButterworthHigh; ++kind) {
+            for (auto [r1, r2] : radii) {
+                const std::string what = std::to_string(w) + " x " + std::to_string(h) + " kind " +
+                                         std::to_string(kind) + " radii " + std::to_string(r1) +
+                                         ", " + std::to_string(r2);
+                auto run = [&](auto filter) {
+                    FilterRun out{s, Bytes(std::size_t(Stride(w)) * h, 9), Bytes(s.size()), true,
+                                  Recorder()};
+                    long last = -1;
+                    FilterCallbacks cb;
+                    cb.removed = [&](int x, int y) {
+                        const long at = long(y) * w + x;
+                        out.inOrder = out.inOrder && at > last;
+                        last = at;
+                        ++out.removed[std::size_t(at)];
+                    };
+                    EXPECT_TRUE(filter(kind, r1, r2, out.samples.data(), out.pixels.data(),
+                                       Stride(w), w, h, cb, out.progress));
+                    return out;
+                };
+                for (SimdLevel level : Levels()) {
+                    LevelGuard guard(level);
+                    ExpectSameFilterRun(run(FilterRows), run(reference::FilterRows),
+                                        what + " level " + std::to_string(int(level)));
+                }
+            }
+        }
+    }
 }
 
 // The freehand kind reads its marks a band at a time (the plain loop asks sample by sample);

@@ -2,11 +2,14 @@
 // its background with the dialog face colour and repaints itself when its text changes.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "system/controls/controls.h"
 #include "system/controls/ctlcommon.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gdiinternal.h"
 #include "system/window/metrics.h"
 #include "system/window/window.h"
 
@@ -41,11 +44,47 @@ UINT TextFormat(DWORD style) {
     }
 }
 
-void PaintText(HWND hwnd, HDC dc, RECT client) {
-    std::string text = TextOf(hwnd);
+// A text static's pixels follow from its text, size, style and two colours alone (the face
+// is filled first), so a rendering seen whole on the screen is kept and copied back for the
+// next paint with the same, through the clip. The progress percentages repeat this way.
+struct Renderings {
+    static constexpr std::size_t kMost = 512;
+    std::unordered_map<std::string, std::vector<std::uint32_t>> kept;
+};
+
+Renderings& KeptRenderings() {
+    static Renderings r;
+    return r;
+}
+
+void PaintText(HWND hwnd, HDC dc, const RECT& client) {
+    const std::string text = TextOf(hwnd).c_str();
+    const COLORREF ink = GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const UINT format = TextFormat(StyleOf(hwnd));
+    std::string key = text;
+    key.push_back('\0');
+    for (std::uint32_t v : {std::uint32_t(client.right), std::uint32_t(client.bottom),
+                            std::uint32_t(format), std::uint32_t(ink), std::uint32_t(face)}) {
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    Renderings& r = KeptRenderings();
+    if (auto it = r.kept.find(key);
+        it != r.kept.end() && sys::gdi::WriteRect(dc, client, it->second)) {
+        return;
+    }
+    Fill(dc, client, COLOR_BTNFACE);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-    DrawText(dc, text.c_str(), -1, &client, TextFormat(StyleOf(hwnd)));
+    SetTextColor(dc, ink);
+    RECT box = client;
+    DrawText(dc, text.c_str(), -1, &box, format);
+    std::vector<std::uint32_t> pixels;
+    if (sys::gdi::ReadWholeRect(dc, client, pixels)) {
+        if (r.kept.size() >= Renderings::kMost) {
+            r.kept.clear();
+        }
+        r.kept.insert_or_assign(std::move(key), std::move(pixels));
+    }
 }
 
 void Paint(HWND hwnd, const Static& s) {
@@ -53,11 +92,13 @@ void Paint(HWND hwnd, const Static& s) {
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client;
     GetClientRect(hwnd, &client);
-    Fill(dc, client, COLOR_BTNFACE);
     if (KindOf(hwnd) != SS_ICON) {
         PaintText(hwnd, dc, client);
-    } else if (s.icon) {
-        DrawIcon(dc, 0, 0, s.icon);
+    } else {
+        Fill(dc, client, COLOR_BTNFACE);
+        if (s.icon) {
+            DrawIcon(dc, 0, 0, s.icon);
+        }
     }
     EndPaint(hwnd, &ps);
 }

@@ -9,6 +9,7 @@
 // colours and pure red give 0 bits).
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
@@ -116,6 +117,191 @@ void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int r
     if (any) {
         Touched(t, touched);
     }
+}
+
+BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count) {
+    DC* d = FindDC(dc);
+    if (!d) {
+        return FALSE;
+    }
+    const Target t = TargetOf(*d);
+    if (!t.pixels) {
+        return FALSE;
+    }
+    constexpr int kChunk = 16;
+    for (int from = 0; from < count; from += kChunk) {
+        RECT r[kChunk];
+        std::uint32_t color[kChunk];
+        int n = 0;
+        RECT all{};
+        for (int i = from; i < std::min(count, from + kChunk); ++i) {
+            const Brush* b = ResolveBrush(brushes[i]);
+            const RECT& l = rects[i];
+            if (!b || b->style == BS_NULL || l.left >= l.right || l.top >= l.bottom) {
+                continue;
+            }
+            r[n] = RECT{l.left + t.dx, l.top + t.dy, l.right + t.dx, l.bottom + t.dy};
+            color[n] = StoredColor(t, b->color);
+            all = n == 0 ? r[n]
+                         : RECT{std::min(all.left, r[n].left), std::min(all.top, r[n].top),
+                                std::max(all.right, r[n].right), std::max(all.bottom, r[n].bottom)};
+            ++n;
+        }
+        if (n == 0) {
+            continue;
+        }
+        const std::size_t stride = std::size_t(t.width);
+        const RECT* c = t.clip->rects();
+        const RECT* const end = c + t.clip->rectCount();
+        struct Span {
+            int x0, x1;
+            std::uint32_t color;
+        };
+        Span spans[kChunk * 8];
+        int edges[2 * kChunk + 2];
+        RECT touched{};
+        bool any = false;
+        while (c != end && c->top < all.bottom) {
+            const RECT* bandEnd = c;
+            while (bandEnd != end && bandEnd->top == c->top) {
+                ++bandEnd;
+            }
+            const int top = std::max(c->top, all.top);
+            const int bottom = std::min(c->bottom, all.bottom);
+            // Runs of rows in which the same rectangles take part.
+            int m = 0;
+            edges[m++] = top;
+            edges[m++] = bottom;
+            for (int i = 0; i < n; ++i) {
+                for (int e : {r[i].top, r[i].bottom}) {
+                    if (e > top && e < bottom) {
+                        edges[m++] = e;
+                    }
+                }
+            }
+            std::sort(edges, edges + m);
+            for (int e = 0; e + 1 < m; ++e) {
+                const int y0 = edges[e], y1 = edges[e + 1];
+                if (y0 >= y1) {
+                    continue;
+                }
+                int count = 0;
+                auto flush = [&] {
+                    for (int y = y0; y < y1; ++y) {
+                        std::uint32_t* row = t.pixels + std::size_t(y) * stride;
+                        for (int s = 0; s < count; ++s) {
+                            for (int x = spans[s].x0; x < spans[s].x1; ++x) {
+                                row[x] = spans[s].color;
+                            }
+                        }
+                    }
+                    count = 0;
+                };
+                for (int i = 0; i < n; ++i) {
+                    if (y0 < r[i].top || y0 >= r[i].bottom) {
+                        continue;
+                    }
+                    for (const RECT* k = c; k != bandEnd; ++k) {
+                        const int x0 = std::max(r[i].left, k->left);
+                        const int x1 = std::min(r[i].right, k->right);
+                        if (x0 >= x1) {
+                            continue;
+                        }
+                        if (count == int(std::size(spans))) {
+                            flush();
+                        }
+                        spans[count++] = Span{x0, x1, color[i]};
+                        const RECT part{x0, y0, x1, y1};
+                        touched = any ? RECT{std::min(touched.left, part.left),
+                                             std::min(touched.top, part.top),
+                                             std::max(touched.right, part.right),
+                                             std::max(touched.bottom, part.bottom)}
+                                      : part;
+                        any = true;
+                    }
+                }
+                flush();
+            }
+            c = bandEnd;
+        }
+        if (any) {
+            Touched(t, touched);
+        }
+    }
+    return TRUE;
+}
+
+bool ReadWholeRect(HDC dc, const RECT& r, std::vector<std::uint32_t>& out) {
+    DC* d = FindDC(dc);
+    if (!d || r.left >= r.right || r.top >= r.bottom) {
+        return false;
+    }
+    const Target t = TargetOf(*d);
+    if (!t.pixels || !t.screen || t.mono) {
+        return false;
+    }
+    const RECT a{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy};
+    // The clip's rectangles are disjoint: r lies inside it when their parts in r fill it.
+    long long covered = 0;
+    const RECT* c = t.clip->rects();
+    for (const RECT* end = c + t.clip->rectCount(); c != end && c->top < a.bottom; ++c) {
+        const int w = std::min(a.right, c->right) - std::max(a.left, c->left);
+        const int h = std::min(a.bottom, c->bottom) - std::max(a.top, c->top);
+        if (w > 0 && h > 0) {
+            covered += (long long)w * h;
+        }
+    }
+    const int width = a.right - a.left;
+    const int height = a.bottom - a.top;
+    if (covered != (long long)width * height) {
+        return false;
+    }
+    out.resize(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row =
+            t.pixels + std::size_t(a.top + y) * std::size_t(t.width) + std::size_t(a.left);
+        std::copy(row, row + width, out.begin() + std::ptrdiff_t(y) * width);
+    }
+    return true;
+}
+
+bool WriteRect(HDC dc, const RECT& r, const std::vector<std::uint32_t>& pixels) {
+    DC* d = FindDC(dc);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (!d || width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * height) {
+        return false;
+    }
+    const Target t = TargetOf(*d);
+    if (!t.pixels || !t.screen || t.mono) {
+        return false;
+    }
+    const RECT a{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy};
+    RECT touched{};
+    bool any = false;
+    const RECT* c = t.clip->rects();
+    for (const RECT* end = c + t.clip->rectCount(); c != end && c->top < a.bottom; ++c) {
+        const RECT part{std::max(a.left, c->left), std::max(a.top, c->top),
+                        std::min(a.right, c->right), std::min(a.bottom, c->bottom)};
+        if (part.left >= part.right || part.top >= part.bottom) {
+            continue;
+        }
+        for (int y = part.top; y < part.bottom; ++y) {
+            const std::uint32_t* from =
+                pixels.data() + std::size_t(y - a.top) * width + std::size_t(part.left - a.left);
+            std::copy(from, from + (part.right - part.left),
+                      t.pixels + std::size_t(y) * std::size_t(t.width) + std::size_t(part.left));
+        }
+        touched =
+            any ? RECT{std::min(touched.left, part.left), std::min(touched.top, part.top),
+                       std::max(touched.right, part.right), std::max(touched.bottom, part.bottom)}
+                : part;
+        any = true;
+    }
+    if (any) {
+        Touched(t, touched);
+    }
+    return true;
 }
 
 }  // namespace sys::gdi

@@ -147,4 +147,17 @@ void PaintSpan(const Target& t, int y, int x0, int x1, std::uint32_t color, int 
 // The same for a rectangle (target coordinates) through the target's clip.
 void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int rop2);
 
+// Solid fills of count rectangles (logical coordinates of dc) through its clip, done row by row:
+// in each row the rectangles in their order, so every pixel ends as the last one covering it
+// leaves it, as count FillRect calls in that order would. A frame's sides, its outlines and
+// bands, then cost one pass down the target instead of one per fill. Rectangles whose brush is
+// null or hollow paint nothing.
+BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count);
+
+// The pixels of r (logical coordinates of dc), row by row, when every pixel of r lies inside
+// dc's clip on the screen; false, out untouched, otherwise.
+bool ReadWholeRect(HDC dc, const RECT& r, std::vector<std::uint32_t>& out);
+// Writes such a block of pixels back over r through dc's clip (the screen only).
+bool WriteRect(HDC dc, const RECT& r, const std::vector<std::uint32_t>& pixels);
+
 }  // namespace sys::gdi

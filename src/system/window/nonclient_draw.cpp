@@ -7,6 +7,7 @@
 #include "system/gdi/cursor.h"
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gdiinternal.h"
 #include "system/window/metrics.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
@@ -51,19 +52,36 @@ void DrawBorder(Window* w, HDC dc) {
     if (f == 0) {
         return;
     }
+    // The bands, the inner outline and the outer one, in that order, filled row by row.
+    RECT rects[12];
+    HBRUSH brushes[12];
+    int n = 0;
+    auto add = [&](const RECT& r, int colour) {
+        rects[n] = r;
+        brushes[n] = SysBrush(colour);
+        ++n;
+    };
+    auto outline = [&](const RECT& r, int colour) {
+        if (r.left < r.right && r.top < r.bottom) {
+            add(RECT{r.left, r.top, r.right, r.top + 1}, colour);
+            add(RECT{r.left, r.bottom - 1, r.right, r.bottom}, colour);
+            add(RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, colour);
+            add(RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, colour);
+        }
+    };
     int width = Width(w->rect), height = Height(w->rect);
-    RECT outer{0, 0, width, height};
     if (f > 1) {
         int band = (w->style & WS_THICKFRAME)
                        ? (w->ncActive ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
                        : (w->ncActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        Fill(dc, RECT{0, 0, width, f}, band);
-        Fill(dc, RECT{0, height - f, width, height}, band);
-        Fill(dc, RECT{0, f, f, height - f}, band);
-        Fill(dc, RECT{width - f, f, width, height - f}, band);
-        Outline(dc, RECT{f - 1, f - 1, width - f + 1, height - f + 1}, COLOR_WINDOWFRAME);
+        add(RECT{0, 0, width, f}, band);
+        add(RECT{0, height - f, width, height}, band);
+        add(RECT{0, f, f, height - f}, band);
+        add(RECT{width - f, f, width, height - f}, band);
+        outline(RECT{f - 1, f - 1, width - f + 1, height - f + 1}, COLOR_WINDOWFRAME);
     }
-    Outline(dc, outer, COLOR_WINDOWFRAME);
+    outline(RECT{0, 0, width, height}, COLOR_WINDOWFRAME);
+    sys::gdi::FillRectsByRows(dc, rects, brushes, n);
 }
 
 void DrawBox(HDC dc, const RECT& box, bool leftEdge) {

@@ -1,6 +1,7 @@
 // Statics: they paint the face colour, repaint when their text changes, let the mouse through
 // and show icons.
 #include <cstdint>
+#include <vector>
 
 #include "controls_fixture.h"
 #include "system/gdi/cursor.h"
@@ -71,6 +72,72 @@ TEST_F(StaticTest, TextOverABorderedStaticStaysWhenTheBarRepaints) {
     InvalidateRect(bar, nullptr, TRUE);
     sys::RunUntilIdle();
     EXPECT_GT(InkPixels(percent), 0) << "the bar painted over the percentage";
+}
+
+// A text shown again gives the pixels of its first painting: all of them when nothing covers
+// the static, the grey of a disabled one, and nothing where another window lies over it.
+TEST_F(StaticTest, TextShownAgainGivesItsFirstPixelsThroughWhatCoversIt) {
+    HWND s = Make(WC_STATIC, "Again 93%", SS_CENTER, {20, 20, 140, 40}, 7);
+    RECT client;
+    GetClientRect(s, &client);
+    auto pixels = [&] {
+        std::vector<std::uint32_t> p;
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 0; x < client.right; ++x) {
+                p.push_back(ClientPixel(s, x, y));
+            }
+        }
+        return p;
+    };
+    auto show = [&](const char* text) {
+        SetWindowText(s, text);
+        sys::RunUntilIdle();
+    };
+    const std::vector<std::uint32_t> first = pixels();
+    ASSERT_GT(InkPixels(s), 0);
+    show("Again 94%");
+    ASSERT_NE(pixels(), first);
+    show("Again 93%");
+    EXPECT_EQ(pixels(), first);
+
+    EnableWindow(s, FALSE);
+    sys::RunUntilIdle();
+    EXPECT_NE(pixels(), first) << "a disabled static shows its text in grey";
+    EnableWindow(s, TRUE);
+    sys::RunUntilIdle();
+    EXPECT_EQ(pixels(), first);
+
+    // A window over the middle of the text: the static repaints only around it.
+    POINT at{40, 0};
+    ClientToScreen(s, &at);
+    HWND cover = CreateWindow("ControlTestParent", "", WS_POPUP | WS_VISIBLE, at.x, at.y - 2, 40,
+                              client.bottom + 4, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(cover, nullptr);
+    sys::RunUntilIdle();
+    const std::vector<std::uint32_t> covered = pixels();
+    for (const char* text : {"Again 94%", "Again 93%"}) {
+        show(text);
+        const std::vector<std::uint32_t> now = pixels();
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 40; x < 80; ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(client.right) + std::size_t(x);
+                ASSERT_EQ(now[i], covered[i])
+                    << text << " painted over the cover at " << x << ", " << y;
+            }
+        }
+    }
+    const std::vector<std::uint32_t> around = pixels();
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(client.right) + std::size_t(x);
+            if (x < 40 || x >= 80) {
+                ASSERT_EQ(around[i], first[i]) << x << ", " << y;
+            }
+        }
+    }
+    DestroyWindow(cover);
+    sys::RunUntilIdle();
+    EXPECT_EQ(pixels(), first) << "the part the cover left is repainted as the first painting";
 }
 
 TEST_F(StaticTest, TakesNoFocusAndLetsTheMouseThrough) {
