@@ -96,7 +96,12 @@ void PaintRegion(const Target& t, const Region& region, std::uint32_t color, int
     Touched(t, region.bounds());
 }
 
-void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int rop2) {
+namespace {
+
+// Calls write(part) for each part of r (target coordinates) inside one of the clip's
+// rectangles, top to bottom, then marks what was written as touched.
+template <class Write>
+void ForEachClippedPart(const Target& t, const RECT& r, Write write) {
     RECT touched{};
     bool any = false;
     const Region& clip = *t.clip;
@@ -107,7 +112,7 @@ void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int r
         if (part.left >= part.right || part.top >= part.bottom) {
             continue;
         }
-        PaintRect(t, part, color, rop2);
+        write(part);
         touched =
             any ? RECT{std::min(touched.left, part.left), std::min(touched.top, part.top),
                        std::max(touched.right, part.right), std::max(touched.bottom, part.bottom)}
@@ -117,6 +122,12 @@ void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int r
     if (any) {
         Touched(t, touched);
     }
+}
+
+}  // namespace
+
+void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int rop2) {
+    ForEachClippedPart(t, r, [&](const RECT& part) { PaintRect(t, part, color, rop2); });
 }
 
 BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count) {
@@ -277,30 +288,14 @@ bool WriteRect(HDC dc, const RECT& r, const std::vector<std::uint32_t>& pixels) 
         return false;
     }
     const RECT a{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy};
-    RECT touched{};
-    bool any = false;
-    const RECT* c = t.clip->rects();
-    for (const RECT* end = c + t.clip->rectCount(); c != end && c->top < a.bottom; ++c) {
-        const RECT part{std::max(a.left, c->left), std::max(a.top, c->top),
-                        std::min(a.right, c->right), std::min(a.bottom, c->bottom)};
-        if (part.left >= part.right || part.top >= part.bottom) {
-            continue;
-        }
+    ForEachClippedPart(t, a, [&](const RECT& part) {
         for (int y = part.top; y < part.bottom; ++y) {
             const std::uint32_t* from =
                 pixels.data() + std::size_t(y - a.top) * width + std::size_t(part.left - a.left);
             std::copy(from, from + (part.right - part.left),
                       t.pixels + std::size_t(y) * std::size_t(t.width) + std::size_t(part.left));
         }
-        touched =
-            any ? RECT{std::min(touched.left, part.left), std::min(touched.top, part.top),
-                       std::max(touched.right, part.right), std::max(touched.bottom, part.bottom)}
-                : part;
-        any = true;
-    }
-    if (any) {
-        Touched(t, touched);
-    }
+    });
     return true;
 }
 
