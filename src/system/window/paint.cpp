@@ -349,7 +349,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     POINT o = sys::ClientOrigin(hwnd);
     area.offset(o.x, o.y);
     ForgetStaleSavedBits(w, area);
-    ps->hdc = sys::MakeScreenDC(hwnd, true, &area);
+    ps->hdc = sys::MakeScreenDC(hwnd, true, &area, &o);
     if (erase) {
         ps->fErase =
             SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
