@@ -19,6 +19,8 @@ DEFINE_RESPONSE_TABLE(TWindow, TWindowsObject, owl::Respond<&TWindow::WMCreate>(
                       owl::Respond<&TWindow::WMHScroll>(WM_HSCROLL),
                       owl::Respond<&TWindow::WMVScroll>(WM_VSCROLL));
 
+TWindowAttr::TWindowAttr() : X(CW_USEDEFAULT), W(CW_USEDEFAULT) {}
+
 TWindow::TWindow(TWindowsObject* parent, LPCSTR title, HINSTANCE) : TWindowsObject(parent) {
     Title = title != nullptr ? title : "";
     Attr.Style = parent == nullptr ? WS_OVERLAPPEDWINDOW : WS_CHILD | WS_VISIBLE;

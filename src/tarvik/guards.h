@@ -69,14 +69,7 @@ class ProgressScope {
             *slot_ = dialog_;
         }
     }
-    ~ProgressScope() {
-        if (dialog_ != nullptr) {
-            DestroyWindow(dialog_->HWindow);
-        }
-        if (slot_ != nullptr) {
-            *slot_ = nullptr;
-        }
-    }
+    ~ProgressScope();  // guards.cpp: destroys the dialog, clears *slot
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
 
