@@ -2,9 +2,9 @@
 #pragma once
 
 #include "owl/wobject.h"
-#include "system/window/styles.h"
 
 struct PAINTSTRUCT;  // system/gdi/gditypes.h
+struct WNDCLASS;     // system/window/wndclass.h
 class TScroller;
 class TMDIFrame;
 

@@ -8,7 +8,6 @@
 
 #include "system/core/memory.h"
 #include "system/gdi/cursor.h"
-#include "system/window/window.h"
 #include "tarvik/tarvikdb.h"
 
 class TWindowsObject;

@@ -1,10 +1,17 @@
-// Keyboard and mouse messages and what their parameters carry.
+// Keyboard and mouse messages (the non-client area's mouse messages too) and what their
+// parameters carry.
 #pragma once
 
 #include "system/core/wintypes.h"
 
 enum : UINT {
     WM_MOUSEACTIVATE = 0x0021,
+    WM_NCMOUSEMOVE = 0x00A0,
+    WM_NCLBUTTONDOWN = 0x00A1,
+    WM_NCLBUTTONUP = 0x00A2,
+    WM_NCLBUTTONDBLCLK = 0x00A3,
+    WM_NCRBUTTONDOWN = 0x00A4,
+    WM_NCRBUTTONUP = 0x00A5,
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
     WM_CHAR = 0x0102,

@@ -1,5 +1,5 @@
 // The messages of the non-client area (frame, caption, boxes, window scroll bars) and the
-// hit-test codes.
+// hit-test codes. The mouse messages of the non-client area are in inputmsgs.h.
 #pragma once
 
 #include "system/core/wintypes.h"
@@ -11,12 +11,6 @@ enum : UINT {
     WM_NCHITTEST = 0x0084,
     WM_NCPAINT = 0x0085,
     WM_NCACTIVATE = 0x0086,
-    WM_NCMOUSEMOVE = 0x00A0,
-    WM_NCLBUTTONDOWN = 0x00A1,
-    WM_NCLBUTTONUP = 0x00A2,
-    WM_NCLBUTTONDBLCLK = 0x00A3,
-    WM_NCRBUTTONDOWN = 0x00A4,
-    WM_NCRBUTTONUP = 0x00A5,
 };
 
 // WM_NCHITTEST results, also the low word of lParam in WM_SETCURSOR.
