@@ -11,6 +11,7 @@
 #include "owl/applicat.h"
 #include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
+#include "system/core/bmptypes.h"
 #include "system/core/input.h"
 #include "system/dialog/dialog.h"
 #include "system/driver/driver.h"
