@@ -1,6 +1,16 @@
-// The AVX2 kernels of the amplitude image. Each function carries its own target attribute, so
-// nothing compiled here reaches code that runs on a processor without AVX2, and fused
-// multiply-add stays off.
+// The vector kernels of the amplitude image. Each function carries its own target attribute,
+// so nothing compiled here reaches a processor without the instructions it uses. The AVX2
+// functions switch fused multiply-add off; the AVX-512 ones cannot (clang takes AVX-512 to
+// include it) and rely on the build's -ffp-contract=off (said again below for clang). Only the
+// power re^2 + im^2 must be formed exactly as the plain code forms it; the rest is an
+// approximation whose error bound the grey values allow for.
+//
+// GCC 12's 512-bit intrinsics start some results from a deliberately undefined vector, which its
+// flow analysis takes for an uninitialised variable once they are inlined here.
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #include <immintrin.h>
 
 #include <cmath>
@@ -12,6 +22,11 @@
 #include "tarvik/spectrum.h"
 
 #define TARVIK_AVX2 __attribute__((target("avx2,no-fma")))
+#define TARVIK_AVX512 __attribute__((target("avx2,avx512f,avx512dq,avx512vl")))
+
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
 
 namespace tarvik::avx2 {
 
@@ -27,10 +42,6 @@ TARVIK_AVX2 inline const float* F(const prcomplex* p) {
 
 namespace {
 
-// The approximation below is within a few units in the last place of a double; a result is
-// taken only when every value within kLogSafety (relative) of it rounds to the same float, so
-// the float equals the float of any log10 that is accurate to better than that. Otherwise the
-// library's log10 decides.
 constexpr double kLog10Of2 = 0.30102999566398119521;
 constexpr double kInverseLn10 = 0.43429448190325182765;
 constexpr double kSqrtHalf = 0.70710678118654752440;
@@ -62,80 +73,9 @@ TARVIK_AVX2 inline __m256d AtanhArgument(__m256d x, __m256d* exponent) {
     return _mm256_div_pd(_mm256_sub_pd(m, onePd), _mm256_add_pd(m, onePd));
 }
 
-// log10 x for x >= 1, finite: ln m = 2 atanh s from its series up to s^19 (the rest is below
-// 1e-17).
-TARVIK_AVX2 inline __m256d Log10AtLeastOne(__m256d x) {
-    __m256d k;
-    const __m256d s = AtanhArgument(x, &k);
-    // 1 + z/3 + z^2/5 + ... + z^9/19 by Estrin's scheme, which keeps the chain of dependent
-    // operations short.
-    const __m256d z = _mm256_mul_pd(s, s);
-    const __m256d z2 = _mm256_mul_pd(z, z);
-    const __m256d z4 = _mm256_mul_pd(z2, z2);
-    const __m256d z8 = _mm256_mul_pd(z4, z4);
-    const __m256d p01 = Linear(1.0, 1.0 / 3.0, z), p23 = Linear(1.0 / 5.0, 1.0 / 7.0, z);
-    const __m256d p45 = Linear(1.0 / 9.0, 1.0 / 11.0, z), p67 = Linear(1.0 / 13.0, 1.0 / 15.0, z);
-    const __m256d p89 = Linear(1.0 / 17.0, 1.0 / 19.0, z);
-    const __m256d q0 = _mm256_add_pd(p01, _mm256_mul_pd(p23, z2));
-    const __m256d q1 = _mm256_add_pd(p45, _mm256_mul_pd(p67, z2));
-    const __m256d p =
-        _mm256_add_pd(_mm256_add_pd(q0, _mm256_mul_pd(q1, z4)), _mm256_mul_pd(p89, z8));
-    const __m256d lnM = _mm256_mul_pd(_mm256_add_pd(s, s), p);
-    return _mm256_add_pd(_mm256_mul_pd(k, _mm256_set1_pd(kLog10Of2)),
-                         _mm256_mul_pd(lnM, _mm256_set1_pd(kInverseLn10)));
-}
-
 }  // namespace
-
-TARVIK_AVX2 void Log10AtLeastOneRow(const double* x, double* y, int count) {
-    for (int i = 0; i + 4 <= count; i += 4) {
-        _mm256_storeu_pd(y + i, Log10AtLeastOne(_mm256_loadu_pd(x + i)));
-    }
-}
-
-TARVIK_AVX2 void LogAmplitudeRow(const prcomplex* in, float* out, int count) {
-    const __m256d safetyLow = _mm256_set1_pd(1.0 - kLogSafety);
-    const __m256d safetyHigh = _mm256_set1_pd(1.0 + kLogSafety);
-    const __m256d limit = _mm256_set1_pd(1e300);
-    int x = 0;
-    for (; x + 4 <= count; x += 4) {
-        const __m256 z = _mm256_loadu_ps(F(in + x));
-        const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(z));  // re0 im0 re1 im1
-        const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(z, 1));
-        // re^2 + im^2 of samples 0, 2, 1, 3, put back in order.
-        const __m256d power = _mm256_permute4x64_pd(
-            _mm256_hadd_pd(_mm256_mul_pd(lo, lo), _mm256_mul_pd(hi, hi)), 0b11011000);
-        const __m256d v = _mm256_add_pd(_mm256_sqrt_pd(power), _mm256_set1_pd(1.0));
-        // Only finite values are approximated; infinities and NaN go to the library.
-        const __m256d finite = _mm256_cmp_pd(v, limit, _CMP_LT_OQ);
-        const __m256d y = Log10AtLeastOne(_mm256_blendv_pd(_mm256_set1_pd(1.0), v, finite));
-        const __m128 result = _mm256_cvtpd_ps(y);
-        const __m128 below = _mm256_cvtpd_ps(_mm256_mul_pd(y, safetyLow));
-        const __m128 above = _mm256_cvtpd_ps(_mm256_mul_pd(y, safetyHigh));
-        _mm_storeu_ps(out + x, result);
-        const int sure = _mm_movemask_ps(_mm_cmpeq_ps(below, above)) & _mm256_movemask_pd(finite);
-        if (sure != 0xF) {
-            for (int lane = 0; lane < 4; ++lane) {
-                if (!(sure & (1 << lane))) {
-                    out[x + lane] = LogAmplitude(in[x + lane]);
-                }
-            }
-        }
-    }
-    for (; x < count; ++x) {
-        out[x] = LogAmplitude(in[x]);
-    }
-}
 
 // ---- The range search by powers -----------------------------------------------------------
-
-namespace {
-
-double Power(const prcomplex& z) {
-    return double(z.real) * z.real + double(z.imag) * z.imag;
-}
-
-}  // namespace
 
 // max(a, b) gives b when either is NaN, min likewise: the pair's maximum max(even, odd) is the
 // odd power when either is NaN, NaN when the odd one is; its minimum min(odd, even) the even
@@ -169,7 +109,7 @@ TARVIK_AVX2 void PowerBoundsRow(const prcomplex* in, int count, double* minPower
         mx = his[lane] > mx ? his[lane] : mx;
     }
     for (; x + 1 < count; x += 2) {
-        const double p0 = Power(in[x]), p1 = Power(in[x + 1]);
+        const double p0 = PowerOf(in[x]), p1 = PowerOf(in[x + 1]);
         if (p1 == p1) {
             const double m = p0 > p1 ? p0 : p1;
             mx = m > mx ? m : mx;
@@ -191,6 +131,7 @@ namespace {
 // cheap one's bound, the library's own error (far below 2^-40 of values below 40) and the
 // rounding of the ends of the interval.
 constexpr double kRoughLogMargin = 0x1p-24;
+static_assert(kRoughLogMargin >= 2 * kRoughLogBound);
 
 // log10 x for finite x >= 1: ln m = 2 atanh s (see AtanhArgument), z = s^2 < 0.0295, from the
 // series 2 s (1 + z/3 + z^2/5 + z^3/7); the terms left out sum to less than 2 |s| z^4 /
@@ -273,3 +214,168 @@ TARVIK_AVX2 int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, f
 }
 
 }  // namespace tarvik::avx2
+
+namespace tarvik::avx512 {
+
+namespace {
+
+constexpr double kLog10Of2 = 0.30102999566398119521;
+constexpr double kInverseLn10 = 0.43429448190325182765;
+constexpr double kSqrtTwo = 1.41421356237309514547;  // 2 sqrt(1/2) in double, as avx2 uses
+
+// The steps below work on K vectors at once, one step for all of them before the next, so that
+// the processor has independent work while each vector's long chain of steps runs.
+template <int K>
+using Vectors = __m512d[K];
+
+// y = log10(sqrt(p) + 1) for finite p >= 0, within kRoughAmplitudeBound:
+// - sqrt p within 2^-27 (relative), 0 for p = 0: the processor's estimate r of 1 / sqrt p,
+//   within 2^-14, and one Newton step r (3/2 - p r^2 / 2), which squares the error (3/2 e^2
+//   and a few roundings); in y that is below 2^-27 / ln 10;
+// - log10 v as avx2's RoughLog10 forms it (v = 2^k m, m in [sqrt 1/2, sqrt 2),
+//   ln m = 2 atanh s from 2 s (1 + z/3 + z^2/5 + z^3/7), z = s^2, within 1.3e-8 in y), but
+//   with s = (m - 1) / (m + 1) from the processor's estimate of 1 / (m + 1) and one Newton
+//   step (relative error below 2^-27, so below 2^-27 |s| < 2^-29 in ln m).
+// Infinite and NaN powers are left out of finite[] and give the logarithm of 1.
+template <int K>
+TARVIK_AVX512 inline void RoughAmplitudes(Vectors<K>& p, __mmask8 (&finite)[K]) {
+    const __m512d one = _mm512_set1_pd(1.0);
+    Vectors<K> r, t, m, k;
+    for (int g = 0; g < K; ++g) {
+        finite[g] = _mm512_cmp_pd_mask(p[g], _mm512_set1_pd(1e300), _CMP_LT_OQ);
+        r[g] = _mm512_rsqrt14_pd(p[g]);
+    }
+    for (int g = 0; g < K; ++g) {
+        t[g] = _mm512_mul_pd(_mm512_mul_pd(p[g], _mm512_set1_pd(0.5)), _mm512_mul_pd(r[g], r[g]));
+    }
+    for (int g = 0; g < K; ++g) {
+        r[g] = _mm512_mul_pd(r[g], _mm512_sub_pd(_mm512_set1_pd(1.5), t[g]));
+    }
+    for (int g = 0; g < K; ++g) {
+        const __mmask8 positive = _mm512_cmp_pd_mask(p[g], _mm512_setzero_pd(), _CMP_GT_OQ);
+        t[g] = _mm512_add_pd(_mm512_maskz_mul_pd(positive, p[g], r[g]), one);  // v
+    }
+    for (int g = 0; g < K; ++g) {
+        t[g] = _mm512_mask_mov_pd(one, finite[g], t[g]);
+    }
+    for (int g = 0; g < K; ++g) {
+        m[g] = _mm512_getmant_pd(t[g], _MM_MANT_NORM_1_2, _MM_MANT_SIGN_src);
+        k[g] = _mm512_getexp_pd(t[g]);
+    }
+    for (int g = 0; g < K; ++g) {
+        const __mmask8 high = _mm512_cmp_pd_mask(m[g], _mm512_set1_pd(kSqrtTwo), _CMP_GE_OQ);
+        m[g] = _mm512_mask_mul_pd(m[g], high, m[g], _mm512_set1_pd(0.5));
+        k[g] = _mm512_mask_add_pd(k[g], high, k[g], one);
+    }
+    for (int g = 0; g < K; ++g) {
+        t[g] = _mm512_add_pd(m[g], one);  // d = m + 1
+        r[g] = _mm512_rcp14_pd(t[g]);
+    }
+    for (int g = 0; g < K; ++g) {
+        r[g] = _mm512_mul_pd(r[g], _mm512_sub_pd(_mm512_set1_pd(2.0), _mm512_mul_pd(t[g], r[g])));
+    }
+    for (int g = 0; g < K; ++g) {
+        m[g] = _mm512_mul_pd(_mm512_sub_pd(m[g], one), r[g]);  // s
+        t[g] = _mm512_mul_pd(m[g], m[g]);                      // z
+    }
+    for (int g = 0; g < K; ++g) {
+        r[g] = _mm512_add_pd(_mm512_set1_pd(1.0 / 5.0),
+                             _mm512_mul_pd(_mm512_set1_pd(1.0 / 7.0), t[g]));
+    }
+    for (int g = 0; g < K; ++g) {
+        r[g] = _mm512_add_pd(_mm512_set1_pd(1.0 / 3.0), _mm512_mul_pd(r[g], t[g]));
+    }
+    for (int g = 0; g < K; ++g) {
+        r[g] = _mm512_add_pd(one, _mm512_mul_pd(r[g], t[g]));
+    }
+    for (int g = 0; g < K; ++g) {
+        r[g] = _mm512_mul_pd(_mm512_add_pd(m[g], m[g]), r[g]);  // ln m
+    }
+    for (int g = 0; g < K; ++g) {
+        p[g] = _mm512_add_pd(_mm512_mul_pd(k[g], _mm512_set1_pd(kLog10Of2)),
+                             _mm512_mul_pd(r[g], _mm512_set1_pd(kInverseLn10)));
+    }
+}
+
+// The grey values of 8 K samples from in, as avx2::GreyRow decides them; returns the lanes
+// it is sure of, 8 bits per vector.
+template <int K>
+TARVIK_AVX512 inline unsigned GreyValues(const prcomplex* in, BYTE* out, float fMin, float s) {
+    // The real parts of eight samples to the lower half, the imaginary parts to the upper.
+    const __m512i split = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+    const __m512d margin = _mm512_set1_pd(avx2::kRoughLogMargin);
+    const __m512d base = _mm512_set1_pd(double(fMin));
+    const __m512d scale = _mm512_set1_pd(double(s));
+    Vectors<K> y;
+    __mmask8 finite[K];
+    for (int g = 0; g < K; ++g) {
+        const __m512 z = _mm512_permutexvar_ps(
+            split, _mm512_loadu_ps(reinterpret_cast<const float*>(in + 8 * g)));
+        const __m512d re = _mm512_cvtps_pd(_mm512_castps512_ps256(z));
+        const __m512d im = _mm512_cvtps_pd(_mm512_extractf32x8_ps(z, 1));
+        y[g] = _mm512_add_pd(_mm512_mul_pd(re, re), _mm512_mul_pd(im, im));
+    }
+    RoughAmplitudes<K>(y, finite);
+    __m256i t0[K], t1[K];
+    for (int g = 0; g < K; ++g) {
+        t0[g] = _mm512_cvttpd_epi32(_mm512_mul_pd(
+            _mm512_sub_pd(_mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_sub_pd(y[g], margin))), base),
+            scale));
+        t1[g] = _mm512_cvttpd_epi32(_mm512_mul_pd(
+            _mm512_sub_pd(_mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_add_pd(y[g], margin))), base),
+            scale));
+    }
+    unsigned sure = 0;
+    for (int g = 0; g < K; ++g) {
+        const __mmask8 same = _mm256_mask_cmpneq_epi32_mask(_mm256_cmpeq_epi32_mask(t0[g], t1[g]),
+                                                            t0[g], _mm256_set1_epi32(INT32_MIN));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8 * g), _mm256_cvtepi32_epi8(t0[g]));
+        sure |= unsigned(same & finite[g]) << (8 * g);
+    }
+    return sure;
+}
+
+// Fixes the lanes of samples in[0 .. lanes - 1] not in sure by the plain route.
+int PlainLanes(const prcomplex* in, BYTE* out, int lanes, unsigned sure, float fMin, float s) {
+    int plain = 0;
+    for (int lane = 0; lane < lanes; ++lane) {
+        if (!(sure & (1u << lane))) {
+            out[lane] = GreyOfAmplitude(LogAmplitude(in[lane]), fMin, s);
+            ++plain;
+        }
+    }
+    return plain;
+}
+
+}  // namespace
+
+TARVIK_AVX512 void RoughAmplitudeRow(const double* power, double* y, int count) {
+    for (int i = 0; i + 8 <= count; i += 8) {
+        Vectors<1> v = {_mm512_loadu_pd(power + i)};
+        __mmask8 finite[1];
+        RoughAmplitudes<1>(v, finite);
+        _mm512_storeu_pd(y + i, v[0]);
+    }
+}
+
+// As avx2::GreyRow, with the rough square root in place of the exact one (see
+// RoughAmplitudes): four vectors of eight samples at a time, then single vectors.
+TARVIK_AVX512 int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, float s) {
+    int plain = 0;
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const unsigned sure = GreyValues<4>(in + x, out + x, fMin, s);
+        if (sure != 0xFFFFFFFFu) {
+            plain += PlainLanes(in + x, out + x, 32, sure, fMin, s);
+        }
+    }
+    for (; x + 8 <= count; x += 8) {
+        const unsigned sure = GreyValues<1>(in + x, out + x, fMin, s);
+        if (sure != 0xFFu) {
+            plain += PlainLanes(in + x, out + x, 8, sure, fMin, s);
+        }
+    }
+    return plain + avx2::GreyRow(in + x, out + x, count - x, fMin, s);
+}
+
+}  // namespace tarvik::avx512

@@ -27,3 +27,16 @@ void RoughLog10Row(const double* x, double* y, int count);
 constexpr double kRoughLogBound = 0x1p-26;
 
 }  // namespace tarvik::avx2
+
+namespace tarvik::avx512 {
+
+// avx2::GreyRow eight samples at a time, without a square root or a division.
+int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, float s);
+
+// The cheap amplitude avx512::GreyRow starts from: log10(sqrt(power) + 1) for finite
+// power >= 0 (count a multiple of 8), within kRoughAmplitudeBound of the true value (absolute
+// error).
+void RoughAmplitudeRow(const double* power, double* y, int count);
+constexpr double kRoughAmplitudeBound = 0x1p-25;
+
+}  // namespace tarvik::avx512

@@ -451,22 +451,24 @@ bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, flo
 }
 
 // With AVX2 each grey value comes from a cheap logarithm, and the exact one only where the
-// cheap one cannot decide (avx2::GreyRow).
+// cheap one cannot decide (avx2::GreyRow, avx512::GreyRow).
 bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
                        float fMin, float fMax, bool afterSearch, Progress& progress) {
     const float s = AmplitudeScale(fMin, fMax);
-    const bool vector = ActiveSimdLevel() >= SimdLevel::Avx2;
+    const SimdLevel level = ActiveSimdLevel();
     OrderedLoop loop = afterSearch ? RowLoop(h, progress, 1, 2) : RowLoop(h, progress);
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
             const prcomplex* in = StoredRow(samples, y, w, h);
             BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
-            if (vector) {
+            if (level >= SimdLevel::Avx512) {
+                avx512::GreyRow(in, out, w, fMin, s);
+            } else if (level >= SimdLevel::Avx2) {
                 avx2::GreyRow(in, out, w, fMin, s);
-                continue;
-            }
-            for (int x = 0; x < w; ++x) {
-                out[x] = GreyOfAmplitude(LogAmplitude(in[x]), fMin, s);
+            } else {
+                for (int x = 0; x < w; ++x) {
+                    out[x] = GreyOfAmplitude(LogAmplitude(in[x]), fMin, s);
+                }
             }
         }
     };
