@@ -221,25 +221,61 @@ namespace {
 
 constexpr double kLog10Of2 = 0.30102999566398119521;
 constexpr double kInverseLn10 = 0.43429448190325182765;
-constexpr double kSqrtTwo = 1.41421356237309514547;  // 2 sqrt(1/2) in double, as avx2 uses
 
 // The steps below work on K vectors at once, one step for all of them before the next, so that
 // the processor has independent work while each vector's long chain of steps runs.
 template <int K>
 using Vectors = __m512d[K];
 
+// The powers of the eight samples from in, in order, formed as LogAmplitude forms them.
+TARVIK_AVX512 inline __m512d Powers(const prcomplex* in) {
+    // The real parts of eight samples to the lower half, the imaginary parts to the upper.
+    const __m512i split = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+    const __m512 z =
+        _mm512_permutexvar_ps(split, _mm512_loadu_ps(reinterpret_cast<const float*>(in)));
+    const __m512d re = _mm512_cvtps_pd(_mm512_castps512_ps256(z));
+    const __m512d im = _mm512_cvtps_pd(_mm512_extractf32x8_ps(z, 1));
+    return _mm512_add_pd(_mm512_mul_pd(re, re), _mm512_mul_pd(im, im));
+}
+
+// The logarithms of the 16 points c_i = 1 + (i + 1/2) / 16 of [1, 2) and their reciprocals,
+// for the reduction in RoughAmplitudes.
+struct LogTable {
+    alignas(64) double log10C[16];
+    alignas(64) double inverseC[16];
+};
+
+const LogTable& TheLogTable() {
+    static const LogTable table = [] {
+        LogTable t;
+        for (int i = 0; i < 16; ++i) {
+            const double c = 1.0 + (i + 0.5) / 16.0;
+            t.log10C[i] = std::log10(c);
+            t.inverseC[i] = 1.0 / c;
+        }
+        return t;
+    }();
+    return table;
+}
+
 // y = log10(sqrt(p) + 1) for finite p >= 0, within kRoughAmplitudeBound:
 // - sqrt p within 2^-27 (relative), 0 for p = 0: the processor's estimate r of 1 / sqrt p,
 //   within 2^-14, and one Newton step r (3/2 - p r^2 / 2), which squares the error (3/2 e^2
 //   and a few roundings); in y that is below 2^-27 / ln 10;
-// - log10 v as avx2's RoughLog10 forms it (v = 2^k m, m in [sqrt 1/2, sqrt 2),
-//   ln m = 2 atanh s from 2 s (1 + z/3 + z^2/5 + z^3/7), z = s^2, within 1.3e-8 in y), but
-//   with s = (m - 1) / (m + 1) from the processor's estimate of 1 / (m + 1) and one Newton
-//   step (relative error below 2^-27, so below 2^-27 |s| < 2^-29 in ln m).
+// - v = sqrt p + 1 = 2^k m, m in [1, 2) lies within 1/32 of the point c_i of its sixteenth of
+//   [1, 2), so t = m / c_i - 1 (formed as m (1 / c_i) - 1, a few 2^-53 off) has |t| < 0.031,
+//   and log10 v = k log10 2 + log10 c_i + ln(1 + t) / ln 10 with ln(1 + t) from its series
+//   t - t^2/2 + t^3/3 - t^4/4, whose remainder is below |t|^5 / (5 (1 - |t|)) < 5.4e-9, so
+//   below 2.4e-9 in y.
 // Infinite and NaN powers are left out of finite[] and give the logarithm of 1.
 template <int K>
-TARVIK_AVX512 inline void RoughAmplitudes(Vectors<K>& p, __mmask8 (&finite)[K]) {
+TARVIK_AVX512 inline void RoughAmplitudes(Vectors<K>& p, __mmask8 (&finite)[K],
+                                          const LogTable& table) {
     const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d log10C0 = _mm512_load_pd(table.log10C);
+    const __m512d log10C1 = _mm512_load_pd(table.log10C + 8);
+    const __m512d inverseC0 = _mm512_load_pd(table.inverseC);
+    const __m512d inverseC1 = _mm512_load_pd(table.inverseC + 8);
     Vectors<K> r, t, m, k;
     for (int g = 0; g < K; ++g) {
         finite[g] = _mm512_cmp_pd_mask(p[g], _mm512_set1_pd(1e300), _CMP_LT_OQ);
@@ -254,76 +290,66 @@ TARVIK_AVX512 inline void RoughAmplitudes(Vectors<K>& p, __mmask8 (&finite)[K]) 
     for (int g = 0; g < K; ++g) {
         const __mmask8 positive = _mm512_cmp_pd_mask(p[g], _mm512_setzero_pd(), _CMP_GT_OQ);
         t[g] = _mm512_add_pd(_mm512_maskz_mul_pd(positive, p[g], r[g]), one);  // v
-    }
-    for (int g = 0; g < K; ++g) {
         t[g] = _mm512_mask_mov_pd(one, finite[g], t[g]);
     }
     for (int g = 0; g < K; ++g) {
         m[g] = _mm512_getmant_pd(t[g], _MM_MANT_NORM_1_2, _MM_MANT_SIGN_src);
         k[g] = _mm512_getexp_pd(t[g]);
     }
+    // The index i is the top four bits of m's fraction, the low bits of m's pattern >> 48.
     for (int g = 0; g < K; ++g) {
-        const __mmask8 high = _mm512_cmp_pd_mask(m[g], _mm512_set1_pd(kSqrtTwo), _CMP_GE_OQ);
-        m[g] = _mm512_mask_mul_pd(m[g], high, m[g], _mm512_set1_pd(0.5));
-        k[g] = _mm512_mask_add_pd(k[g], high, k[g], one);
+        const __m512i i = _mm512_srli_epi64(_mm512_castpd_si512(m[g]), 48);
+        r[g] = _mm512_permutex2var_pd(log10C0, i, log10C1);
+        t[g] = _mm512_sub_pd(_mm512_mul_pd(m[g], _mm512_permutex2var_pd(inverseC0, i, inverseC1)),
+                             one);
     }
     for (int g = 0; g < K; ++g) {
-        t[g] = _mm512_add_pd(m[g], one);  // d = m + 1
-        r[g] = _mm512_rcp14_pd(t[g]);
+        m[g] = _mm512_add_pd(_mm512_set1_pd(1.0 / 3.0),
+                             _mm512_mul_pd(_mm512_set1_pd(-1.0 / 4.0), t[g]));
     }
     for (int g = 0; g < K; ++g) {
-        r[g] = _mm512_mul_pd(r[g], _mm512_sub_pd(_mm512_set1_pd(2.0), _mm512_mul_pd(t[g], r[g])));
+        m[g] = _mm512_add_pd(_mm512_set1_pd(-1.0 / 2.0), _mm512_mul_pd(m[g], t[g]));
     }
     for (int g = 0; g < K; ++g) {
-        m[g] = _mm512_mul_pd(_mm512_sub_pd(m[g], one), r[g]);  // s
-        t[g] = _mm512_mul_pd(m[g], m[g]);                      // z
+        m[g] = _mm512_add_pd(one, _mm512_mul_pd(m[g], t[g]));
     }
     for (int g = 0; g < K; ++g) {
-        r[g] = _mm512_add_pd(_mm512_set1_pd(1.0 / 5.0),
-                             _mm512_mul_pd(_mm512_set1_pd(1.0 / 7.0), t[g]));
+        m[g] = _mm512_mul_pd(m[g], t[g]);  // ln(1 + t)
     }
     for (int g = 0; g < K; ++g) {
-        r[g] = _mm512_add_pd(_mm512_set1_pd(1.0 / 3.0), _mm512_mul_pd(r[g], t[g]));
-    }
-    for (int g = 0; g < K; ++g) {
-        r[g] = _mm512_add_pd(one, _mm512_mul_pd(r[g], t[g]));
-    }
-    for (int g = 0; g < K; ++g) {
-        r[g] = _mm512_mul_pd(_mm512_add_pd(m[g], m[g]), r[g]);  // ln m
-    }
-    for (int g = 0; g < K; ++g) {
-        p[g] = _mm512_add_pd(_mm512_mul_pd(k[g], _mm512_set1_pd(kLog10Of2)),
-                             _mm512_mul_pd(r[g], _mm512_set1_pd(kInverseLn10)));
+        p[g] = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(k[g], _mm512_set1_pd(kLog10Of2)), r[g]),
+                             _mm512_mul_pd(m[g], _mm512_set1_pd(kInverseLn10)));
     }
 }
 
 // The grey values of 8 K samples from in, as avx2::GreyRow decides them; returns the lanes
-// it is sure of, 8 bits per vector.
+// it is sure of, 8 bits per vector. The amplitude a = LogAmplitude(z) of a sample lies within
+// kRoughLogMargin + 2^-24 y of the cheap value y (the bound of y, the library's error and a's
+// rounding to float, half a unit in its last place, below 2^-24 a), so within
+// [y - d, y + d], d = kRoughLogMargin + 2^-23 y, also after the rounding of d and of the two
+// ends. The grey value does not fall (or, for s < 0, rise) with a: a difference, a product and
+// a truncation, each monotone. So when both ends truncate to the same value within 32 bits,
+// every a between does too, and that is the grey value; otherwise (a grey boundary between the
+// ends, an infinite or NaN amplitude, a value beyond 32 bits) the lane takes the plain route.
 template <int K>
-TARVIK_AVX512 inline unsigned GreyValues(const prcomplex* in, BYTE* out, float fMin, float s) {
-    // The real parts of eight samples to the lower half, the imaginary parts to the upper.
-    const __m512i split = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+TARVIK_AVX512 inline unsigned GreyValues(const prcomplex* in, BYTE* out, float fMin, float s,
+                                         const LogTable& table) {
     const __m512d margin = _mm512_set1_pd(avx2::kRoughLogMargin);
     const __m512d base = _mm512_set1_pd(double(fMin));
     const __m512d scale = _mm512_set1_pd(double(s));
     Vectors<K> y;
     __mmask8 finite[K];
     for (int g = 0; g < K; ++g) {
-        const __m512 z = _mm512_permutexvar_ps(
-            split, _mm512_loadu_ps(reinterpret_cast<const float*>(in + 8 * g)));
-        const __m512d re = _mm512_cvtps_pd(_mm512_castps512_ps256(z));
-        const __m512d im = _mm512_cvtps_pd(_mm512_extractf32x8_ps(z, 1));
-        y[g] = _mm512_add_pd(_mm512_mul_pd(re, re), _mm512_mul_pd(im, im));
+        y[g] = Powers(in + 8 * g);
     }
-    RoughAmplitudes<K>(y, finite);
+    RoughAmplitudes<K>(y, finite, table);
     __m256i t0[K], t1[K];
     for (int g = 0; g < K; ++g) {
-        t0[g] = _mm512_cvttpd_epi32(_mm512_mul_pd(
-            _mm512_sub_pd(_mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_sub_pd(y[g], margin))), base),
-            scale));
-        t1[g] = _mm512_cvttpd_epi32(_mm512_mul_pd(
-            _mm512_sub_pd(_mm512_cvtps_pd(_mm512_cvtpd_ps(_mm512_add_pd(y[g], margin))), base),
-            scale));
+        const __m512d d = _mm512_add_pd(margin, _mm512_mul_pd(y[g], _mm512_set1_pd(0x1p-23)));
+        t0[g] =
+            _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_sub_pd(_mm512_sub_pd(y[g], d), base), scale));
+        t1[g] =
+            _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_sub_pd(_mm512_add_pd(y[g], d), base), scale));
     }
     unsigned sure = 0;
     for (int g = 0; g < K; ++g) {
@@ -349,11 +375,39 @@ int PlainLanes(const prcomplex* in, BYTE* out, int lanes, unsigned sure, float f
 
 }  // namespace
 
+// As avx2::PowerBoundsRow, sixteen samples at a time.
+TARVIK_AVX512 void PowerBoundsRow(const prcomplex* in, int count, double* minPower,
+                                  double* maxPower) {
+    __m512d lo = _mm512_set1_pd(*minPower);
+    __m512d hi = _mm512_set1_pd(*maxPower);
+    const __m512i evens = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+    const __m512i odds = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m512d a = Powers(in + x), b = Powers(in + x + 8);
+        const __m512d even = _mm512_permutex2var_pd(a, evens, b);
+        const __m512d odd = _mm512_permutex2var_pd(a, odds, b);
+        hi = _mm512_max_pd(_mm512_max_pd(even, odd), hi);
+        lo = _mm512_min_pd(_mm512_min_pd(odd, even), lo);
+    }
+    double los[8], his[8];
+    _mm512_storeu_pd(los, lo);
+    _mm512_storeu_pd(his, hi);
+    double mn = *minPower, mx = *maxPower;
+    for (int lane = 0; lane < 8; ++lane) {
+        mn = los[lane] < mn ? los[lane] : mn;
+        mx = his[lane] > mx ? his[lane] : mx;
+    }
+    *minPower = mn;
+    *maxPower = mx;
+    avx2::PowerBoundsRow(in + x, count - x, minPower, maxPower);
+}
+
 TARVIK_AVX512 void RoughAmplitudeRow(const double* power, double* y, int count) {
     for (int i = 0; i + 8 <= count; i += 8) {
         Vectors<1> v = {_mm512_loadu_pd(power + i)};
         __mmask8 finite[1];
-        RoughAmplitudes<1>(v, finite);
+        RoughAmplitudes<1>(v, finite, TheLogTable());
         _mm512_storeu_pd(y + i, v[0]);
     }
 }
@@ -361,16 +415,17 @@ TARVIK_AVX512 void RoughAmplitudeRow(const double* power, double* y, int count) 
 // As avx2::GreyRow, with the rough square root in place of the exact one (see
 // RoughAmplitudes): four vectors of eight samples at a time, then single vectors.
 TARVIK_AVX512 int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, float s) {
+    const LogTable& table = TheLogTable();
     int plain = 0;
     int x = 0;
     for (; x + 32 <= count; x += 32) {
-        const unsigned sure = GreyValues<4>(in + x, out + x, fMin, s);
+        const unsigned sure = GreyValues<4>(in + x, out + x, fMin, s, table);
         if (sure != 0xFFFFFFFFu) {
             plain += PlainLanes(in + x, out + x, 32, sure, fMin, s);
         }
     }
     for (; x + 8 <= count; x += 8) {
-        const unsigned sure = GreyValues<1>(in + x, out + x, fMin, s);
+        const unsigned sure = GreyValues<1>(in + x, out + x, fMin, s, table);
         if (sure != 0xFFu) {
             plain += PlainLanes(in + x, out + x, 8, sure, fMin, s);
         }

@@ -30,6 +30,9 @@ constexpr double kRoughLogBound = 0x1p-26;
 
 namespace tarvik::avx512 {
 
+// avx2::PowerBoundsRow sixteen samples at a time.
+void PowerBoundsRow(const prcomplex* in, int count, double* minPower, double* maxPower);
+
 // avx2::GreyRow eight samples at a time, without a square root or a division.
 int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, float s);
 

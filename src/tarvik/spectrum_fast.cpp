@@ -328,7 +328,7 @@ struct Bounds {
 // amplitude is -0 and a NaN never replaces a bound, so each thread keeps bounds of its own and
 // they are merged at the end by the same comparisons.
 //
-// With AVX2 the threads compare powers instead (avx2::PowerBoundsRow), and only the extreme
+// With AVX2 the threads compare powers instead (PowerBoundsRow), and only the extreme
 // powers get a logarithm. For powers p <= P the values v = sqrt(p) + 1 <= V (square root and
 // sum are rounded correctly, so monotone), so the true log10 v <= log10 V. The library's log10
 // is within a relative 2^-50 of the true value, so log10(v) <= log10(V) (1 + 2^-49), and as the
@@ -388,10 +388,15 @@ bool FindRangeByPowers(const prcomplex* samples, int w, int h, float* fMin, floa
     std::vector<PowerRange> ranges(static_cast<std::size_t>(ThreadCount()));
     OrderedLoop loop = RowLoop(h, progress, 0, 2);
     loop.threads = int(ranges.size());
+    const bool wide = ActiveSimdLevel() >= SimdLevel::Avx512;
     loop.body = [&](long first, long last, int thread) {
         PowerRange& r = ranges[std::size_t(thread)];
         for (long y = first; y < last; ++y) {
-            avx2::PowerBoundsRow(StoredRow(samples, y, w, h), w, &r.lo, &r.hi);
+            if (wide) {
+                avx512::PowerBoundsRow(StoredRow(samples, y, w, h), w, &r.lo, &r.hi);
+            } else {
+                avx2::PowerBoundsRow(StoredRow(samples, y, w, h), w, &r.lo, &r.hi);
+            }
         }
     };
     const long done = RunOrdered(loop);
