@@ -213,6 +213,31 @@ TARVIK_AVX2 int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, f
     return plain;
 }
 
+// ---- Grey values into samples ----------------------------------------------------------------
+
+TARVIK_AVX2 void GreyToComplexRow(const BYTE* in, prcomplex* out, int w, int y, bool centred) {
+    // The sign bit of the real parts of x + y odd, for x from a multiple of 8.
+    const float odd = centred && (y & 1) == 0 ? -0.0f : 0.0f;
+    const float even = centred && (y & 1) == 1 ? -0.0f : 0.0f;
+    const __m256 flip = _mm256_setr_ps(even, odd, even, odd, even, odd, even, odd);
+    const __m256 zero = _mm256_setzero_ps();
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m128i bytes;
+        std::memcpy(&bytes, in + x, 8);
+        const __m256 g = _mm256_xor_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), flip);
+        const __m256 lo = _mm256_unpacklo_ps(g, zero);  // g0 0 g1 0 | g4 0 g5 0
+        const __m256 hi = _mm256_unpackhi_ps(g, zero);  // g2 0 g3 0 | g6 0 g7 0
+        float* o = reinterpret_cast<float*>(out + x);
+        _mm256_storeu_ps(o, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_storeu_ps(o + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+    for (; x < w; ++x) {
+        const float g = float(in[x]);
+        out[x] = {centred && ((x + y) & 1) ? -g : g, 0.0f};
+    }
+}
+
 }  // namespace tarvik::avx2
 
 namespace tarvik::avx512 {

@@ -26,6 +26,10 @@ int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, float s);
 void RoughLog10Row(const double* x, double* y, int count);
 constexpr double kRoughLogBound = 0x1p-26;
 
+// rows::ToComplex with the table whose entry g is (g, 0): out[x] = (g, 0) for the grey value g
+// of in[x], the real part negated where x + y is odd when centred.
+void GreyToComplexRow(const BYTE* in, prcomplex* out, int w, int y, bool centred);
+
 }  // namespace tarvik::avx2
 
 namespace tarvik::avx512 {

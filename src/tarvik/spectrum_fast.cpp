@@ -265,13 +265,35 @@ TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prco
 
 // ---- Conversions ----------------------------------------------------------------------------
 
+namespace {
+
+// Whether entry g of the table is (g, 0), bit for bit, for every g.
+bool IsGreyTable(const prcomplex* table) {
+    for (int g = 0; g < 256; ++g) {
+        const prcomplex c{float(g), 0.0f};
+        if (std::memcmp(&table[g], &c, sizeof c) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// With AVX2 and the grey table the program makes, the samples are formed from the grey values
+// directly (avx2::GreyToComplexRow) instead of looked up.
 bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* table,
                              prcomplex* samples, int w, int h, bool centred, Progress& progress) {
+    const bool vector = ActiveSimdLevel() >= SimdLevel::Avx2 && IsGreyTable(table);
     OrderedLoop loop = RowLoop(h, progress);
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
-            rows::ToComplex(pixels + std::size_t(h - 1 - y) * stride, table,
-                            StoredRow(samples, y, w, h), w, int(y), centred);
+            const BYTE* in = pixels + std::size_t(h - 1 - y) * stride;
+            if (vector) {
+                avx2::GreyToComplexRow(in, StoredRow(samples, y, w, h), w, int(y), centred);
+            } else {
+                rows::ToComplex(in, table, StoredRow(samples, y, w, h), w, int(y), centred);
+            }
         }
     };
     return RunOrdered(loop) == h;
