@@ -284,9 +284,9 @@ const LogTable& TheLogTable() {
 }
 
 // y = log10(sqrt(p) + 1) for finite p >= 0, within kRoughAmplitudeBound:
-// - sqrt p within 2^-27 (relative), 0 for p = 0: the processor's estimate r of 1 / sqrt p,
-//   within 2^-14, and one Newton step r (3/2 - p r^2 / 2), which squares the error (3/2 e^2
-//   and a few roundings); in y that is below 2^-27 / ln 10;
+// - sqrt p within 2^-27 (relative), 0 for p = 0: from the processor's estimate r of 1 / sqrt p,
+//   within 2^-14, q = p r = sqrt p (1 + e) and one Newton step q (3/2 - q r / 2), which
+//   squares the error (3/2 e^2 and a few roundings); in y that is below 2^-27 / ln 10;
 // - v = sqrt p + 1 = 2^k m, m in [1, 2) lies within 1/32 of the point c_i of its sixteenth of
 //   [1, 2), so t = m / c_i - 1 (formed as m (1 / c_i) - 1, a few 2^-53 off) has |t| < 0.031,
 //   and log10 v = k log10 2 + log10 c_i + ln(1 + t) / ln 10 with ln(1 + t) from its series
@@ -304,17 +304,18 @@ TARVIK_AVX512 inline void RoughAmplitudes(Vectors<K>& p, __mmask8 (&finite)[K],
     Vectors<K> r, t, m, k;
     for (int g = 0; g < K; ++g) {
         finite[g] = _mm512_cmp_pd_mask(p[g], _mm512_set1_pd(1e300), _CMP_LT_OQ);
-        r[g] = _mm512_rsqrt14_pd(p[g]);
+        // For p = 0 a finite estimate, so that the root comes out 0.
+        r[g] = _mm512_rsqrt14_pd(_mm512_max_pd(p[g], _mm512_set1_pd(0x1p-1000)));
     }
     for (int g = 0; g < K; ++g) {
-        t[g] = _mm512_mul_pd(_mm512_mul_pd(p[g], _mm512_set1_pd(0.5)), _mm512_mul_pd(r[g], r[g]));
+        t[g] = _mm512_mul_pd(p[g], r[g]);  // sqrt p (1 + e)
     }
     for (int g = 0; g < K; ++g) {
-        r[g] = _mm512_mul_pd(r[g], _mm512_sub_pd(_mm512_set1_pd(1.5), t[g]));
+        m[g] = _mm512_sub_pd(_mm512_set1_pd(1.5),
+                             _mm512_mul_pd(_mm512_set1_pd(0.5), _mm512_mul_pd(t[g], r[g])));
     }
     for (int g = 0; g < K; ++g) {
-        const __mmask8 positive = _mm512_cmp_pd_mask(p[g], _mm512_setzero_pd(), _CMP_GT_OQ);
-        t[g] = _mm512_add_pd(_mm512_maskz_mul_pd(positive, p[g], r[g]), one);  // v
+        t[g] = _mm512_add_pd(_mm512_mul_pd(t[g], m[g]), one);  // v
         t[g] = _mm512_mask_mov_pd(one, finite[g], t[g]);
     }
     for (int g = 0; g < K; ++g) {
@@ -328,22 +329,23 @@ TARVIK_AVX512 inline void RoughAmplitudes(Vectors<K>& p, __mmask8 (&finite)[K],
         t[g] = _mm512_sub_pd(_mm512_mul_pd(m[g], _mm512_permutex2var_pd(inverseC0, i, inverseC1)),
                              one);
     }
+    // The series' terms divided by ln 10.
     for (int g = 0; g < K; ++g) {
-        m[g] = _mm512_add_pd(_mm512_set1_pd(1.0 / 3.0),
-                             _mm512_mul_pd(_mm512_set1_pd(-1.0 / 4.0), t[g]));
+        m[g] = _mm512_add_pd(_mm512_set1_pd(kInverseLn10 / 3.0),
+                             _mm512_mul_pd(_mm512_set1_pd(-kInverseLn10 / 4.0), t[g]));
     }
     for (int g = 0; g < K; ++g) {
-        m[g] = _mm512_add_pd(_mm512_set1_pd(-1.0 / 2.0), _mm512_mul_pd(m[g], t[g]));
+        m[g] = _mm512_add_pd(_mm512_set1_pd(-kInverseLn10 / 2.0), _mm512_mul_pd(m[g], t[g]));
     }
     for (int g = 0; g < K; ++g) {
-        m[g] = _mm512_add_pd(one, _mm512_mul_pd(m[g], t[g]));
+        m[g] = _mm512_add_pd(_mm512_set1_pd(kInverseLn10), _mm512_mul_pd(m[g], t[g]));
     }
     for (int g = 0; g < K; ++g) {
-        m[g] = _mm512_mul_pd(m[g], t[g]);  // ln(1 + t)
+        m[g] = _mm512_mul_pd(m[g], t[g]);  // ln(1 + t) / ln 10
     }
     for (int g = 0; g < K; ++g) {
         p[g] = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(k[g], _mm512_set1_pd(kLog10Of2)), r[g]),
-                             _mm512_mul_pd(m[g], _mm512_set1_pd(kInverseLn10)));
+                             m[g]);
     }
 }
 
