@@ -8,12 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <random>
 #include <vector>
 
+#include "system/core/memory.h"
 #include "tarvik/parallel.h"
 #include "tarvik/spectrum.h"
 
@@ -98,6 +100,35 @@ const Loops kPlain = {tarvik::reference::ConvertBMPToComplexRows,
                       tarvik::reference::ConvertComplexToBMPRows,
                       tarvik::reference::FilterRows};
 
+// The complex picture the commands work on, in a memory block as the windows hold it (large
+// blocks get huge pages), touched once before the timing as a vector's would be.
+class Samples {
+  public:
+    explicit Samples(std::size_t count)
+        : count_(count),
+          h_(GlobalAlloc(GHND, DWORD(count * sizeof(prcomplex) + 7))),
+          p_(static_cast<prcomplex*>(GlobalLock(h_))) {
+        if (p_ == nullptr) {
+            std::fprintf(stderr, "spectrum_bench: no memory for %zu samples\n", count);
+            std::abort();
+        }
+        std::memset(p_, 0, count * sizeof(prcomplex));
+    }
+    ~Samples() {
+        GlobalUnlock(h_);
+        GlobalFree(h_);
+    }
+    Samples(const Samples&) = delete;
+    Samples& operator=(const Samples&) = delete;
+    prcomplex* data() { return p_; }
+    std::size_t size() const { return count_; }
+
+  private:
+    std::size_t count_;
+    HGLOBAL h_;
+    prcomplex* p_;
+};
+
 // Runs with the given thread count (0: all) and puts the count back.
 class Threads {
   public:
@@ -108,7 +139,8 @@ class Threads {
 void Transform(benchmark::State& state, const Loops& loops, int w, int threads) {
     Threads use(threads);
     const Data& d = DataFor(w);
-    std::vector<prcomplex> s(d.spectrum.size()), a(w), b(w);
+    Samples s(d.spectrum.size());
+    std::vector<prcomplex> a(w), b(w);
     Quiet q;
     for (auto _ : state) {
         state.PauseTiming();
@@ -126,7 +158,8 @@ struct Command {
         : use(threads), d(DataFor(w)), s(d.spectrum.size()), a(w), b(w), image(d.pixels.size()) {}
     Threads use;
     const Data& d;
-    std::vector<prcomplex> s, a, b;
+    Samples s;
+    std::vector<prcomplex> a, b;
     std::vector<BYTE> image;
     Quiet q;
 };

@@ -3,9 +3,17 @@
 // Handles count up from 1 and are never reused, so a stale handle finds no block instead of
 // someone else's. Local blocks share the table with global ones: the program's local heap is
 // only a smaller name for the same service.
+//
+// Large blocks (pictures) are mapped from the system directly, aligned to a huge page and
+// marked for huge pages: their rows lie far apart and a transform walks down their columns,
+// which with small pages takes a translation miss on every row; a fresh mapping also comes
+// zero-filled at no cost.
 #include "system/core/memory.h"
 
+#include <sys/mman.h>
+
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -19,10 +27,21 @@ namespace {
 // zero-filled memory it did not ask for shows up in tests.
 constexpr unsigned char kUninitialisedFill = 0xA5;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
+constexpr std::size_t kHugePageBytes = sys::kHugePageBlockBytes;
+constexpr std::size_t kPageBytes = 4096;
+
+// Frees heap storage, or unmaps the `mapped` bytes of a mapped block.
+struct StorageDeleter {
+    std::size_t mapped = 0;
+    void operator()(unsigned char* p) const {
+        if (mapped != 0) {
+            munmap(p, mapped);
+        } else {
+            std::free(p);
+        }
+    }
 };
-using Storage = std::unique_ptr<unsigned char, FreeDeleter>;
+using Storage = std::unique_ptr<unsigned char, StorageDeleter>;
 
 struct Block {
     Storage data;
@@ -68,14 +87,46 @@ bool FaultRefuses(DWORD bytes) {
     return f.limited && bytes > f.limit;
 }
 
-// Heap storage for bytes (at least one byte, so a block of size 0 still has an address).
+std::size_t RoundUp(std::size_t n, std::size_t unit) {
+    return (n + unit - 1) / unit * unit;
+}
+
+// A mapping of n bytes (rounded up to whole pages) that starts on a huge page; zero-filled.
+// The mapping ends on the last small page the block needs, so the huge pages go only to
+// ranges the block fills and the tail costs no more than small pages would.
+Storage MapStorage(std::size_t n) {
+    const std::size_t length = RoundUp(n, kPageBytes);
+    const std::size_t reserve = length + kHugePageBytes;
+    void* mapped =
+        mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return Storage(nullptr);
+    }
+    auto* base = static_cast<unsigned char*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(base);
+    const std::size_t head = RoundUp(address, kHugePageBytes) - address;
+    if (head != 0) {
+        munmap(base, head);
+    }
+    if (reserve - head > length) {
+        munmap(base + head + length, reserve - head - length);
+    }
+    // Only advice: without huge pages the block works the same.
+    madvise(base + head, length, MADV_HUGEPAGE);
+    return Storage(base + head, StorageDeleter{length});
+}
+
+// Storage for bytes (at least one byte, so a block of size 0 still has an address).
 Storage NewStorage(DWORD bytes, bool zero) {
     std::size_t n = bytes == 0 ? 1 : bytes;
-    auto* p = static_cast<unsigned char*>(zero ? std::calloc(n, 1) : std::malloc(n));
-    if (p && !zero) {
-        std::memset(p, kUninitialisedFill, n);
+    Storage data =
+        n >= sys::kHugePageBlockBytes
+            ? MapStorage(n)
+            : Storage(static_cast<unsigned char*>(zero ? std::calloc(n, 1) : std::malloc(n)));
+    if (data && !zero) {
+        std::memset(data.get(), kUninitialisedFill, n);
     }
-    return Storage(p);
+    return data;
 }
 
 HGLOBAL Allocate(UINT flags, DWORD bytes) {

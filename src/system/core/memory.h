@@ -10,6 +10,12 @@
 
 #include "system/core/wintypes.h"
 
+namespace sys {
+// Blocks of this many bytes or more are mapped from the system on their own, starting on a
+// huge page (2 MiB) and marked for huge pages: a picture's columns are walked row by row.
+constexpr DWORD kHugePageBlockBytes = DWORD(1) << 21;
+}  // namespace sys
+
 enum : UINT {
     GMEM_FIXED = 0x0000,
     GMEM_MOVEABLE = 0x0002,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -34,6 +35,45 @@ TEST_F(MemoryTest, ZeroFilledBlockReportsTheSizeAskedFor) {
     std::memset(p, 0x5A, kBytes);
     GlobalUnlock(h);
     EXPECT_EQ(GlobalFree(h), 0u);
+}
+
+// Blocks on either side of the size from which they are mapped on their own: filled as asked,
+// the large ones starting on a huge page, and resized both ways with their contents.
+TEST_F(MemoryTest, LargeBlocksAreFilledAlignedAndResizedLikeSmallOnes) {
+    constexpr DWORD kHuge = sys::kHugePageBlockBytes;
+    const struct {
+        DWORD bytes;
+        DWORD resized;
+    } kCases[] = {{kHuge - 1, kHuge + 7}, {kHuge, kHuge - 1}, {4 * kHuge + 7, 100}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.bytes);
+        for (const bool zero : {true, false}) {
+            HGLOBAL h = GlobalAlloc(zero ? GHND : GMEM_MOVEABLE, c.bytes);
+            ASSERT_NE(h, 0u);
+            auto* p = static_cast<unsigned char*>(GlobalLock(h));
+            ASSERT_NE(p, nullptr);
+            const unsigned char fill = zero ? 0 : 0xA5;
+            for (DWORD i = 0; i < c.bytes; i += 4093) {
+                ASSERT_EQ(p[i], fill) << "byte " << i;
+            }
+            ASSERT_EQ(p[c.bytes - 1], fill);
+            if (c.bytes >= kHuge) {
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % kHuge, 0u);
+            }
+            p[0] = 1;
+            p[c.bytes - 1] = 2;
+            GlobalUnlock(h);
+            ASSERT_EQ(GlobalReAlloc(h, c.resized, GHND), h);
+            p = static_cast<unsigned char*>(GlobalLock(h));
+            EXPECT_EQ(p[0], 1);
+            if (c.resized > c.bytes) {
+                EXPECT_EQ(p[c.bytes - 1], 2);
+                EXPECT_EQ(p[c.resized - 1], 0) << "the grown part is zero-filled";
+            }
+            GlobalUnlock(h);
+            EXPECT_EQ(GlobalFree(h), 0u);
+        }
+    }
 }
 
 TEST_F(MemoryTest, FreedHandleIsDeadAndNeverHandedOutAgain) {
