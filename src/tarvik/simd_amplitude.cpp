@@ -77,6 +77,18 @@ TARVIK_AVX2 inline __m256d AtanhArgument(__m256d x, __m256d* exponent) {
 
 // ---- The range search by powers -----------------------------------------------------------
 
+namespace {
+
+// The bounds of the vector lanes into *mn and *mx (lanes are never NaN: see below).
+void TakeLanes(const double* los, const double* his, int lanes, double* mn, double* mx) {
+    for (int lane = 0; lane < lanes; ++lane) {
+        *mn = los[lane] < *mn ? los[lane] : *mn;
+        *mx = his[lane] > *mx ? his[lane] : *mx;
+    }
+}
+
+}  // namespace
+
 // max(a, b) gives b when either is NaN, min likewise: the pair's maximum max(even, odd) is the
 // odd power when either is NaN, NaN when the odd one is; its minimum min(odd, even) the even
 // power when either is NaN. A NaN meets the bound as the first operand, so it leaves it alone.
@@ -104,10 +116,7 @@ TARVIK_AVX2 void PowerBoundsRow(const prcomplex* in, int count, double* minPower
     _mm256_storeu_pd(los, lo);
     _mm256_storeu_pd(his, hi);
     double mn = *minPower, mx = *maxPower;
-    for (int lane = 0; lane < 4; ++lane) {
-        mn = los[lane] < mn ? los[lane] : mn;
-        mx = his[lane] > mx ? his[lane] : mx;
-    }
+    TakeLanes(los, his, 4, &mn, &mx);
     for (; x + 1 < count; x += 2) {
         const double p0 = PowerOf(in[x]), p1 = PowerOf(in[x + 1]);
         if (p1 == p1) {
@@ -420,13 +429,7 @@ TARVIK_AVX512 void PowerBoundsRow(const prcomplex* in, int count, double* minPow
     double los[8], his[8];
     _mm512_storeu_pd(los, lo);
     _mm512_storeu_pd(his, hi);
-    double mn = *minPower, mx = *maxPower;
-    for (int lane = 0; lane < 8; ++lane) {
-        mn = los[lane] < mn ? los[lane] : mn;
-        mx = his[lane] > mx ? his[lane] : mx;
-    }
-    *minPower = mn;
-    *maxPower = mx;
+    avx2::TakeLanes(los, his, 8, minPower, maxPower);
     avx2::PowerBoundsRow(in + x, count - x, minPower, maxPower);
 }
 
