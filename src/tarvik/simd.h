@@ -64,13 +64,22 @@ constexpr double kLogSafety = 0x1p-40;
 void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
                 const double* twr, const double* twi);
 
+// Lines that lie as rows (in.stride 1, n >= 4) copied into the split layout of the sweeps'
+// arrays (element k of lane t at out[k * lanes + t]), and back, with scale multiplying every
+// sample by n as the last sweep does.
+void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes);
+void LanesToRows(const prcomplex* in, LaneView out, int n, int lanes, bool scale);
+
 }  // namespace avx2
 
 namespace avx512 {
 
-// avx2::LanesSweep with 512-bit vectors; lanes a multiple of 8.
+// avx2::LanesSweep, LanesFromRows and LanesToRows with 512-bit vectors; lanes a multiple of 8
+// (and n >= 8 for the rows).
 void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
                 const double* twr, const double* twi);
+void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes);
+void LanesToRows(const prcomplex* in, LaneView out, int n, int lanes, bool scale);
 
 }  // namespace avx512
 
