@@ -7,7 +7,7 @@ namespace tarvik {
 namespace {
 
 using SweepFunction = void (*)(LaneView in, LaneView out, int n, int c0, int passes, int lanes,
-                               unsigned flags, const double* twr, const double* twi);
+                               unsigned flags, const double* twiddles);
 using FromRowsFunction = void (*)(LaneView in, prcomplex* out, int n, int lanes);
 using ToRowsFunction = void (*)(const prcomplex* in, LaneView out, int n, int lanes, bool scale);
 
@@ -90,7 +90,7 @@ void TransformLanes(const FftPlan& plan, LaneView in, LaneView out, int lanes, p
         const LaneView to = toLines ? out : nextScratch();
         const unsigned flags = (fromLines ? kSweepFromLines : 0) | (toLines ? kSweepToLines : 0) |
                                (scale && toLines ? kSweepScale : 0);
-        kernel.sweep(from, to, n, c0, passes, lanes, flags, plan.Real(), plan.Imag());
+        kernel.sweep(from, to, n, c0, passes, lanes, flags, plan.GroupTwiddles(c0));
         from = to;
         fromLines = false;
         c0 <<= passes;

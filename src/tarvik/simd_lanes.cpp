@@ -18,6 +18,7 @@
 #endif
 #include <immintrin.h>
 
+#include "tarvik/fastfft.h"
 #include "tarvik/simd.h"
 
 #define TARVIK_AVX2 __attribute__((target("avx2,no-fma")))
@@ -50,12 +51,11 @@ struct Sweep {
     bool scale;
     Layout inLayout;
     Layout outLayout;
-    const double* twr;
-    const double* twi;
+    const double* twiddles;
 };
 
 Sweep MakeSweep(LaneView in, LaneView out, int n, int c0, int lanes, unsigned flags,
-                const double* twr, const double* twi) {
+                const double* twiddles) {
     auto layout = [](bool lines, const LaneView& v) {
         return !lines ? Layout::kSplit : v.laneStride == 1 ? Layout::kPacked : Layout::kScattered;
     };
@@ -67,8 +67,7 @@ Sweep MakeSweep(LaneView in, LaneView out, int n, int c0, int lanes, unsigned fl
                  (flags & kSweepScale) != 0,
                  layout((flags & kSweepFromLines) != 0, in),
                  layout((flags & kSweepToLines) != 0, out),
-                 twr,
-                 twi};
+                 twiddles};
 }
 
 // The groups this far ahead are asked for while one is computed: their elements lie far apart
@@ -94,6 +93,16 @@ struct Twiddle {
 TARVIK_AVX2 inline __m256 Multiply(__m256 s, const Twiddle& w) {
     const __m256d sr = _mm256_cvtps_pd(_mm256_castps256_ps128(s));
     const __m256d si = _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1));
+    const __m256d tr = _mm256_sub_pd(_mm256_mul_pd(w.r, sr), _mm256_mul_pd(w.i, si));
+    const __m256d ti = _mm256_add_pd(_mm256_mul_pd(w.r, si), _mm256_mul_pd(w.i, sr));
+    return _mm256_set_m128(_mm256_cvtpd_ps(ti), _mm256_cvtpd_ps(tr));
+}
+
+// The same with s read from memory: a conversion that loads its operand needs no shuffle.
+TARVIK_AVX2 inline __m256 MultiplyAt(const prcomplex* p, const Twiddle& w) {
+    const float* f = reinterpret_cast<const float*>(p);
+    const __m256d sr = _mm256_cvtps_pd(_mm_loadu_ps(f));
+    const __m256d si = _mm256_cvtps_pd(_mm_loadu_ps(f + 4));
     const __m256d tr = _mm256_sub_pd(_mm256_mul_pd(w.r, sr), _mm256_mul_pd(w.i, si));
     const __m256d ti = _mm256_add_pd(_mm256_mul_pd(w.r, si), _mm256_mul_pd(w.i, sr));
     return _mm256_set_m128(_mm256_cvtpd_ps(ti), _mm256_cvtpd_ps(tr));
@@ -184,8 +193,8 @@ TARVIK_AVX2 inline __m256 Sub(__m256 a, __m256 b) {
 }  // namespace
 
 void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
-                const double* twr, const double* twi) {
-    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twr, twi), passes);
+                const double* twiddles) {
+    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twiddles), passes);
 }
 
 void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes) {
@@ -215,6 +224,15 @@ struct Twiddle {
 TARVIK_AVX512 inline __m512 Multiply(__m512 s, const Twiddle& w) {
     const __m512d sr = _mm512_cvtps_pd(_mm512_castps512_ps256(s));
     const __m512d si = _mm512_cvtps_pd(_mm512_extractf32x8_ps(s, 1));
+    const __m512d tr = _mm512_sub_pd(_mm512_mul_pd(w.r, sr), _mm512_mul_pd(w.i, si));
+    const __m512d ti = _mm512_add_pd(_mm512_mul_pd(w.r, si), _mm512_mul_pd(w.i, sr));
+    return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(tr)), _mm512_cvtpd_ps(ti), 1);
+}
+
+TARVIK_AVX512 inline __m512 MultiplyAt(const prcomplex* p, const Twiddle& w) {
+    const float* f = reinterpret_cast<const float*>(p);
+    const __m512d sr = _mm512_cvtps_pd(_mm256_loadu_ps(f));
+    const __m512d si = _mm512_cvtps_pd(_mm256_loadu_ps(f + 8));
     const __m512d tr = _mm512_sub_pd(_mm512_mul_pd(w.r, sr), _mm512_mul_pd(w.i, si));
     const __m512d ti = _mm512_add_pd(_mm512_mul_pd(w.r, si), _mm512_mul_pd(w.i, sr));
     return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(tr)), _mm512_cvtpd_ps(ti), 1);
@@ -327,8 +345,8 @@ TARVIK_AVX512 inline __m512 Sub(__m512 a, __m512 b) {
 }  // namespace
 
 void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
-                const double* twr, const double* twi) {
-    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twr, twi), passes);
+                const double* twiddles) {
+    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twiddles), passes);
 }
 
 void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes) {
