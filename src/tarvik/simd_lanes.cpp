@@ -18,6 +18,9 @@
 #endif
 #include <immintrin.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "tarvik/fastfft.h"
 #include "tarvik/simd.h"
 
@@ -42,6 +45,9 @@ namespace {
 // with the lanes next to each other or apart (gathered and scattered).
 enum class Layout { kSplit, kPacked, kScattered };
 
+// With stream, the output is packed and every vector of it lies on a boundary of its size, and
+// is stored past the caches: these are a picture's columns, whose lines are not read again
+// before the transform ends, and a store that fills a line need not read it first.
 struct Sweep {
     LaneView in;
     LaneView out;
@@ -51,14 +57,20 @@ struct Sweep {
     bool scale;
     Layout inLayout;
     Layout outLayout;
+    bool stream;
     const double* twiddles;
 };
 
 Sweep MakeSweep(LaneView in, LaneView out, int n, int c0, int lanes, unsigned flags,
-                const double* twiddles) {
+                const double* twiddles, std::size_t vectorBytes) {
     auto layout = [](bool lines, const LaneView& v) {
         return !lines ? Layout::kSplit : v.laneStride == 1 ? Layout::kPacked : Layout::kScattered;
     };
+    const Layout outLayout = layout((flags & kSweepToLines) != 0, out);
+    const bool aligned = reinterpret_cast<std::uintptr_t>(out.base) % vectorBytes == 0 &&
+                         static_cast<std::size_t>(out.stride < 0 ? -out.stride : out.stride) *
+                                 sizeof(prcomplex) % vectorBytes ==
+                             0;
     return Sweep{in,
                  out,
                  n,
@@ -66,7 +78,8 @@ Sweep MakeSweep(LaneView in, LaneView out, int n, int c0, int lanes, unsigned fl
                  lanes,
                  (flags & kSweepScale) != 0,
                  layout((flags & kSweepFromLines) != 0, in),
-                 layout((flags & kSweepToLines) != 0, out),
+                 outLayout,
+                 outLayout == Layout::kPacked && aligned,
                  twiddles};
 }
 
@@ -125,6 +138,10 @@ TARVIK_AVX2 inline __m256 Load(const prcomplex* p) {
 }
 TARVIK_AVX2 inline void Store(prcomplex* p, __m256 v) {
     _mm256_storeu_ps(reinterpret_cast<float*>(p), v);
+}
+// p on a 32-byte boundary.
+TARVIK_AVX2 inline void StoreStream(prcomplex* p, __m256 v) {
+    _mm256_stream_ps(reinterpret_cast<float*>(p), v);
 }
 TARVIK_AVX2 inline __m256 Gather(const prcomplex* p, Index index) {
     return _mm256_castpd_ps(_mm256_i64gather_pd(reinterpret_cast<const double*>(p), index, 8));
@@ -194,7 +211,7 @@ TARVIK_AVX2 inline __m256 Sub(__m256 a, __m256 b) {
 
 void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
                 const double* twiddles) {
-    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twiddles), passes);
+    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twiddles, sizeof(Vector)), passes);
 }
 
 void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes) {
@@ -258,6 +275,9 @@ TARVIK_AVX512 inline __m512 Load(const prcomplex* p) {
 }
 TARVIK_AVX512 inline void Store(prcomplex* p, __m512 v) {
     _mm512_storeu_ps(reinterpret_cast<float*>(p), v);
+}
+TARVIK_AVX512 inline void StoreStream(prcomplex* p, __m512 v) {
+    _mm512_stream_ps(reinterpret_cast<float*>(p), v);
 }
 TARVIK_AVX512 inline __m512 Gather(const prcomplex* p, Index index) {
     return _mm512_castpd_ps(_mm512_i64gather_pd(index, reinterpret_cast<const double*>(p), 8));
@@ -346,7 +366,7 @@ TARVIK_AVX512 inline __m512 Sub(__m512 a, __m512 b) {
 
 void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
                 const double* twiddles) {
-    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twiddles), passes);
+    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twiddles, sizeof(Vector)), passes);
 }
 
 void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes) {
