@@ -12,7 +12,11 @@
 
 #include "system/backends/backend.h"
 #include "system/core/screen.h"
+#include "system/window/mdimsgs.h"
 #include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"

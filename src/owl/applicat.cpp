@@ -10,7 +10,8 @@
 #include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
-#include "system/window/window.h"
+#include "system/window/messages.h"
+#include "system/window/msgloop.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
 #include "system/window/window.h"
 
 TControl::TControl(TWindowsObject* parent, int resourceId) : TWindow(parent, nullptr) {

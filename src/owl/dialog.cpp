@@ -11,6 +11,11 @@
 #include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
+#include "system/window/messages.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
 #include "system/window/window.h"
 
 DEFINE_RESPONSE_TABLE(TDialog, TWindowsObject, owl::Respond<&TDialog::WMInitDialog>(WM_INITDIALOG),

@@ -7,8 +7,15 @@
 #include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
+#include "system/window/create.h"
+#include "system/window/mdimsgs.h"
 #include "system/window/metrics.h"
-#include "system/window/window.h"
+#include "system/window/msgparams.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
+#include "system/window/wndclass.h"
 
 DEFINE_RESPONSE_TABLE(TMDIFrame, TWindow,
                       owl::Respond<&TMDIFrame::CMArrangeIcons>(CM_FIRST + CM_ARRANGEICONS),

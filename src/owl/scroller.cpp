@@ -7,8 +7,10 @@
 
 #include "owl/window.h"
 #include "system/gdi/gdi.h"
-#include "system/window/messages.h"
-#include "system/window/window.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/styles.h"
 
 namespace {
 

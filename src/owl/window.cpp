@@ -9,8 +9,18 @@
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
+#include "system/window/create.h"
+#include "system/window/mdimsgs.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/msgparams.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 DEFINE_RESPONSE_TABLE(TWindow, TWindowsObject, owl::Respond<&TWindow::WMCreate>(WM_CREATE),
                       owl::Respond<&TWindow::WMSize>(WM_SIZE),
@@ -18,6 +28,8 @@ DEFINE_RESPONSE_TABLE(TWindow, TWindowsObject, owl::Respond<&TWindow::WMCreate>(
                       owl::Respond<&TWindow::WMMDIActivate>(WM_MDIACTIVATE),
                       owl::Respond<&TWindow::WMHScroll>(WM_HSCROLL),
                       owl::Respond<&TWindow::WMVScroll>(WM_VSCROLL));
+
+TWindowAttr::TWindowAttr() : X(CW_USEDEFAULT), W(CW_USEDEFAULT) {}
 
 TWindow::TWindow(TWindowsObject* parent, LPCSTR title, HINSTANCE) : TWindowsObject(parent) {
     Title = title != nullptr ? title : "";

@@ -2,20 +2,22 @@
 #pragma once
 
 #include "owl/wobject.h"
-#include "system/window/styles.h"
 
 struct PAINTSTRUCT;  // system/gdi/gditypes.h
+struct WNDCLASS;     // system/window/wndclass.h
 class TScroller;
 class TMDIFrame;
 
 // The creation attributes of a window. W and H are the outer size (frame and caption
 // included); the WM_SIZE response keeps them current while the window has its normal size.
 struct TWindowAttr {
+    TWindowAttr();  // X and W CW_USEDEFAULT (the window manager's place and size), the rest 0
+
     DWORD Style = 0;
     DWORD ExStyle = 0;
-    int X = CW_USEDEFAULT;
+    int X;
     int Y = 0;
-    int W = CW_USEDEFAULT;
+    int W;
     int H = 0;
     HMENU Menu = nullptr;  // menu of a top-level window
     int Id = 0;            // control id of a child window

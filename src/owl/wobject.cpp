@@ -7,7 +7,13 @@
 
 #include "owl/applicat.h"
 #include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/scrollbars.h"
+#include "system/window/show.h"
 #include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 namespace owl {
 namespace {

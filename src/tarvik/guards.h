@@ -8,7 +8,6 @@
 
 #include "system/core/memory.h"
 #include "system/gdi/cursor.h"
-#include "system/window/window.h"
 #include "tarvik/tarvikdb.h"
 
 class TWindowsObject;
@@ -69,14 +68,7 @@ class ProgressScope {
             *slot_ = dialog_;
         }
     }
-    ~ProgressScope() {
-        if (dialog_ != nullptr) {
-            DestroyWindow(dialog_->HWindow);
-        }
-        if (slot_ != nullptr) {
-            *slot_ = nullptr;
-        }
-    }
+    ~ProgressScope();  // guards.cpp: destroys the dialog, clears *slot
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
 

@@ -6,6 +6,7 @@
 
 #include "system/core/wintypes.h"
 #include "system/sysinit.h"
+#include "system/window/show.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/resources.h"
 #include "tarvik/tarvik.h"

@@ -6,6 +6,7 @@
 
 #include "system/shell/clipboard.h"
 #include "system/window/messages.h"
+#include "system/window/send.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "system/gdi/gdi.h"
+#include "system/window/paint.h"
 #include "tarvik/compwin.h"
 #include "tarvik/denoise.h"
 #include "tarvik/guards.h"

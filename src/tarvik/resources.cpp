@@ -5,6 +5,7 @@
 #include "system/core/msgbox.h"
 #include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
+#include "system/window/styles.h"
 #include "tarvik/icons.h"
 
 namespace tarvik {

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "system/gdi/gdi.h"
+#include "system/window/focus.h"
+#include "system/window/paint.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"
 

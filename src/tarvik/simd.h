@@ -51,14 +51,6 @@ void FftPass(const prcomplex* src, prcomplex* dst, int c, int n, const double* t
 void FftPassPair(const prcomplex* src, prcomplex* dst, int c, int n, const double* twr,
                  const double* twi);
 
-// out[x] = LogAmplitude(in[x]) for x < count.
-void LogAmplitudeRow(const prcomplex* in, float* out, int count);
-
-// The approximation of log10 the row above starts from, for finite x >= 1 (count a multiple
-// of 4); its relative error must stay far inside the margin the row allows it (kLogSafety).
-void Log10AtLeastOneRow(const double* x, double* y, int count);
-constexpr double kLogSafety = 0x1p-40;
-
 // The passes of spans c0, 2 c0, ... 2^(passes - 1) c0 (passes 1 to 4) of a transform of length
 // n over lines side by side (see fftlanes.h), in one sweep from in to out, with the plan's group
 // twiddles of span c0 (FftPlan::GroupTwiddles); lanes a multiple of 4.

@@ -1,6 +1,16 @@
-// The AVX2 kernels of the amplitude image. Each function carries its own target attribute, so
-// nothing compiled here reaches code that runs on a processor without AVX2, and fused
-// multiply-add stays off.
+// The vector kernels of the amplitude image. Each function carries its own target attribute,
+// so nothing compiled here reaches a processor without the instructions it uses. The AVX2
+// functions switch fused multiply-add off; the AVX-512 ones cannot (clang takes AVX-512 to
+// include it) and rely on the build's -ffp-contract=off (said again below for clang). Only the
+// power re^2 + im^2 must be formed exactly as the plain code forms it; the rest is an
+// approximation whose error bound the grey values allow for.
+//
+// GCC 12's 512-bit intrinsics start some results from a deliberately undefined vector, which its
+// flow analysis takes for an uninitialised variable once they are inlined here.
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #include <immintrin.h>
 
 #include <cmath>
@@ -12,6 +22,11 @@
 #include "tarvik/spectrum.h"
 
 #define TARVIK_AVX2 __attribute__((target("avx2,no-fma")))
+#define TARVIK_AVX512 __attribute__((target("avx2,avx512f,avx512dq,avx512vl")))
+
+#ifdef __clang__
+#pragma clang fp contract(off)
+#endif
 
 namespace tarvik::avx2 {
 
@@ -27,10 +42,6 @@ TARVIK_AVX2 inline const float* F(const prcomplex* p) {
 
 namespace {
 
-// The approximation below is within a few units in the last place of a double; a result is
-// taken only when every value within kLogSafety (relative) of it rounds to the same float, so
-// the float equals the float of any log10 that is accurate to better than that. Otherwise the
-// library's log10 decides.
 constexpr double kLog10Of2 = 0.30102999566398119521;
 constexpr double kInverseLn10 = 0.43429448190325182765;
 constexpr double kSqrtHalf = 0.70710678118654752440;
@@ -62,77 +73,18 @@ TARVIK_AVX2 inline __m256d AtanhArgument(__m256d x, __m256d* exponent) {
     return _mm256_div_pd(_mm256_sub_pd(m, onePd), _mm256_add_pd(m, onePd));
 }
 
-// log10 x for x >= 1, finite: ln m = 2 atanh s from its series up to s^19 (the rest is below
-// 1e-17).
-TARVIK_AVX2 inline __m256d Log10AtLeastOne(__m256d x) {
-    __m256d k;
-    const __m256d s = AtanhArgument(x, &k);
-    // 1 + z/3 + z^2/5 + ... + z^9/19 by Estrin's scheme, which keeps the chain of dependent
-    // operations short.
-    const __m256d z = _mm256_mul_pd(s, s);
-    const __m256d z2 = _mm256_mul_pd(z, z);
-    const __m256d z4 = _mm256_mul_pd(z2, z2);
-    const __m256d z8 = _mm256_mul_pd(z4, z4);
-    const __m256d p01 = Linear(1.0, 1.0 / 3.0, z), p23 = Linear(1.0 / 5.0, 1.0 / 7.0, z);
-    const __m256d p45 = Linear(1.0 / 9.0, 1.0 / 11.0, z), p67 = Linear(1.0 / 13.0, 1.0 / 15.0, z);
-    const __m256d p89 = Linear(1.0 / 17.0, 1.0 / 19.0, z);
-    const __m256d q0 = _mm256_add_pd(p01, _mm256_mul_pd(p23, z2));
-    const __m256d q1 = _mm256_add_pd(p45, _mm256_mul_pd(p67, z2));
-    const __m256d p =
-        _mm256_add_pd(_mm256_add_pd(q0, _mm256_mul_pd(q1, z4)), _mm256_mul_pd(p89, z8));
-    const __m256d lnM = _mm256_mul_pd(_mm256_add_pd(s, s), p);
-    return _mm256_add_pd(_mm256_mul_pd(k, _mm256_set1_pd(kLog10Of2)),
-                         _mm256_mul_pd(lnM, _mm256_set1_pd(kInverseLn10)));
-}
-
 }  // namespace
-
-TARVIK_AVX2 void Log10AtLeastOneRow(const double* x, double* y, int count) {
-    for (int i = 0; i + 4 <= count; i += 4) {
-        _mm256_storeu_pd(y + i, Log10AtLeastOne(_mm256_loadu_pd(x + i)));
-    }
-}
-
-TARVIK_AVX2 void LogAmplitudeRow(const prcomplex* in, float* out, int count) {
-    const __m256d safetyLow = _mm256_set1_pd(1.0 - kLogSafety);
-    const __m256d safetyHigh = _mm256_set1_pd(1.0 + kLogSafety);
-    const __m256d limit = _mm256_set1_pd(1e300);
-    int x = 0;
-    for (; x + 4 <= count; x += 4) {
-        const __m256 z = _mm256_loadu_ps(F(in + x));
-        const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(z));  // re0 im0 re1 im1
-        const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(z, 1));
-        // re^2 + im^2 of samples 0, 2, 1, 3, put back in order.
-        const __m256d power = _mm256_permute4x64_pd(
-            _mm256_hadd_pd(_mm256_mul_pd(lo, lo), _mm256_mul_pd(hi, hi)), 0b11011000);
-        const __m256d v = _mm256_add_pd(_mm256_sqrt_pd(power), _mm256_set1_pd(1.0));
-        // Only finite values are approximated; infinities and NaN go to the library.
-        const __m256d finite = _mm256_cmp_pd(v, limit, _CMP_LT_OQ);
-        const __m256d y = Log10AtLeastOne(_mm256_blendv_pd(_mm256_set1_pd(1.0), v, finite));
-        const __m128 result = _mm256_cvtpd_ps(y);
-        const __m128 below = _mm256_cvtpd_ps(_mm256_mul_pd(y, safetyLow));
-        const __m128 above = _mm256_cvtpd_ps(_mm256_mul_pd(y, safetyHigh));
-        _mm_storeu_ps(out + x, result);
-        const int sure = _mm_movemask_ps(_mm_cmpeq_ps(below, above)) & _mm256_movemask_pd(finite);
-        if (sure != 0xF) {
-            for (int lane = 0; lane < 4; ++lane) {
-                if (!(sure & (1 << lane))) {
-                    out[x + lane] = LogAmplitude(in[x + lane]);
-                }
-            }
-        }
-    }
-    for (; x < count; ++x) {
-        out[x] = LogAmplitude(in[x]);
-    }
-}
 
 // ---- The range search by powers -----------------------------------------------------------
 
 namespace {
 
-double Power(const prcomplex& z) {
-    return double(z.real) * z.real + double(z.imag) * z.imag;
+// The bounds of the vector lanes into *mn and *mx (lanes are never NaN: see below).
+void TakeLanes(const double* los, const double* his, int lanes, double* mn, double* mx) {
+    for (int lane = 0; lane < lanes; ++lane) {
+        *mn = los[lane] < *mn ? los[lane] : *mn;
+        *mx = his[lane] > *mx ? his[lane] : *mx;
+    }
 }
 
 }  // namespace
@@ -164,12 +116,9 @@ TARVIK_AVX2 void PowerBoundsRow(const prcomplex* in, int count, double* minPower
     _mm256_storeu_pd(los, lo);
     _mm256_storeu_pd(his, hi);
     double mn = *minPower, mx = *maxPower;
-    for (int lane = 0; lane < 4; ++lane) {
-        mn = los[lane] < mn ? los[lane] : mn;
-        mx = his[lane] > mx ? his[lane] : mx;
-    }
+    TakeLanes(los, his, 4, &mn, &mx);
     for (; x + 1 < count; x += 2) {
-        const double p0 = Power(in[x]), p1 = Power(in[x + 1]);
+        const double p0 = PowerOf(in[x]), p1 = PowerOf(in[x + 1]);
         if (p1 == p1) {
             const double m = p0 > p1 ? p0 : p1;
             mx = m > mx ? m : mx;
@@ -191,6 +140,7 @@ namespace {
 // cheap one's bound, the library's own error (far below 2^-40 of values below 40) and the
 // rounding of the ends of the interval.
 constexpr double kRoughLogMargin = 0x1p-24;
+static_assert(kRoughLogMargin >= 2 * kRoughLogBound);
 
 // log10 x for finite x >= 1: ln m = 2 atanh s (see AtanhArgument), z = s^2 < 0.0295, from the
 // series 2 s (1 + z/3 + z^2/5 + z^3/7); the terms left out sum to less than 2 |s| z^4 /
@@ -272,4 +222,245 @@ TARVIK_AVX2 int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, f
     return plain;
 }
 
+// ---- Grey values into samples ----------------------------------------------------------------
+
+TARVIK_AVX2 void GreyToComplexRow(const BYTE* in, prcomplex* out, int w, int y, bool centred) {
+    // The sign bit of the real parts of x + y odd, for x from a multiple of 8.
+    const float odd = centred && (y & 1) == 0 ? -0.0f : 0.0f;
+    const float even = centred && (y & 1) == 1 ? -0.0f : 0.0f;
+    const __m256 flip = _mm256_setr_ps(even, odd, even, odd, even, odd, even, odd);
+    const __m256 zero = _mm256_setzero_ps();
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m128i bytes;
+        std::memcpy(&bytes, in + x, 8);
+        const __m256 g = _mm256_xor_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), flip);
+        const __m256 lo = _mm256_unpacklo_ps(g, zero);  // g0 0 g1 0 | g4 0 g5 0
+        const __m256 hi = _mm256_unpackhi_ps(g, zero);  // g2 0 g3 0 | g6 0 g7 0
+        float* o = reinterpret_cast<float*>(out + x);
+        _mm256_storeu_ps(o, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_storeu_ps(o + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+    for (; x < w; ++x) {
+        const float g = float(in[x]);
+        out[x] = {centred && ((x + y) & 1) ? -g : g, 0.0f};
+    }
+}
+
 }  // namespace tarvik::avx2
+
+namespace tarvik::avx512 {
+
+namespace {
+
+constexpr double kLog10Of2 = 0.30102999566398119521;
+constexpr double kInverseLn10 = 0.43429448190325182765;
+
+// The steps below work on K vectors at once, one step for all of them before the next, so that
+// the processor has independent work while each vector's long chain of steps runs.
+template <int K>
+using Vectors = __m512d[K];
+
+// The powers of the eight samples from in, in order, formed as LogAmplitude forms them.
+TARVIK_AVX512 inline __m512d Powers(const prcomplex* in) {
+    // The real parts of eight samples to the lower half, the imaginary parts to the upper.
+    const __m512i split = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+    const __m512 z =
+        _mm512_permutexvar_ps(split, _mm512_loadu_ps(reinterpret_cast<const float*>(in)));
+    const __m512d re = _mm512_cvtps_pd(_mm512_castps512_ps256(z));
+    const __m512d im = _mm512_cvtps_pd(_mm512_extractf32x8_ps(z, 1));
+    return _mm512_add_pd(_mm512_mul_pd(re, re), _mm512_mul_pd(im, im));
+}
+
+// The logarithms of the 16 points c_i = 1 + (i + 1/2) / 16 of [1, 2) and their reciprocals,
+// for the reduction in RoughAmplitudes.
+struct LogTable {
+    alignas(64) double log10C[16];
+    alignas(64) double inverseC[16];
+};
+
+const LogTable& TheLogTable() {
+    static const LogTable table = [] {
+        LogTable t;
+        for (int i = 0; i < 16; ++i) {
+            const double c = 1.0 + (i + 0.5) / 16.0;
+            t.log10C[i] = std::log10(c);
+            t.inverseC[i] = 1.0 / c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// y = log10(sqrt(p) + 1) for finite p >= 0, within kRoughAmplitudeBound:
+// - sqrt p within 2^-27 (relative), 0 for p = 0: from the processor's estimate r of 1 / sqrt p,
+//   within 2^-14, q = p r = sqrt p (1 + e) and one Newton step q (3/2 - q r / 2), which
+//   squares the error (3/2 e^2 and a few roundings); in y that is below 2^-27 / ln 10;
+// - v = sqrt p + 1 = 2^k m, m in [1, 2) lies within 1/32 of the point c_i of its sixteenth of
+//   [1, 2), so t = m / c_i - 1 (formed as m (1 / c_i) - 1, a few 2^-53 off) has |t| < 0.031,
+//   and log10 v = k log10 2 + log10 c_i + ln(1 + t) / ln 10 with ln(1 + t) from its series
+//   t - t^2/2 + t^3/3 - t^4/4, whose remainder is below |t|^5 / (5 (1 - |t|)) < 5.4e-9, so
+//   below 2.4e-9 in y.
+// Infinite and NaN powers are left out of finite[] and give the logarithm of 1.
+template <int K>
+TARVIK_AVX512 inline void RoughAmplitudes(Vectors<K>& p, __mmask8 (&finite)[K],
+                                          const LogTable& table) {
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m512d log10C0 = _mm512_load_pd(table.log10C);
+    const __m512d log10C1 = _mm512_load_pd(table.log10C + 8);
+    const __m512d inverseC0 = _mm512_load_pd(table.inverseC);
+    const __m512d inverseC1 = _mm512_load_pd(table.inverseC + 8);
+    Vectors<K> r, t, m, k;
+    for (int g = 0; g < K; ++g) {
+        finite[g] = _mm512_cmp_pd_mask(p[g], _mm512_set1_pd(1e300), _CMP_LT_OQ);
+        // For p = 0 a finite estimate, so that the root comes out 0.
+        r[g] = _mm512_rsqrt14_pd(_mm512_max_pd(p[g], _mm512_set1_pd(0x1p-1000)));
+    }
+    for (int g = 0; g < K; ++g) {
+        t[g] = _mm512_mul_pd(p[g], r[g]);  // sqrt p (1 + e)
+    }
+    for (int g = 0; g < K; ++g) {
+        m[g] = _mm512_sub_pd(_mm512_set1_pd(1.5),
+                             _mm512_mul_pd(_mm512_set1_pd(0.5), _mm512_mul_pd(t[g], r[g])));
+    }
+    for (int g = 0; g < K; ++g) {
+        t[g] = _mm512_add_pd(_mm512_mul_pd(t[g], m[g]), one);  // v
+        t[g] = _mm512_mask_mov_pd(one, finite[g], t[g]);
+    }
+    for (int g = 0; g < K; ++g) {
+        m[g] = _mm512_getmant_pd(t[g], _MM_MANT_NORM_1_2, _MM_MANT_SIGN_src);
+        k[g] = _mm512_getexp_pd(t[g]);
+    }
+    // The index i is the top four bits of m's fraction, the low bits of m's pattern >> 48.
+    for (int g = 0; g < K; ++g) {
+        const __m512i i = _mm512_srli_epi64(_mm512_castpd_si512(m[g]), 48);
+        r[g] = _mm512_permutex2var_pd(log10C0, i, log10C1);
+        t[g] = _mm512_sub_pd(_mm512_mul_pd(m[g], _mm512_permutex2var_pd(inverseC0, i, inverseC1)),
+                             one);
+    }
+    // The series' terms divided by ln 10.
+    for (int g = 0; g < K; ++g) {
+        m[g] = _mm512_add_pd(_mm512_set1_pd(kInverseLn10 / 3.0),
+                             _mm512_mul_pd(_mm512_set1_pd(-kInverseLn10 / 4.0), t[g]));
+    }
+    for (int g = 0; g < K; ++g) {
+        m[g] = _mm512_add_pd(_mm512_set1_pd(-kInverseLn10 / 2.0), _mm512_mul_pd(m[g], t[g]));
+    }
+    for (int g = 0; g < K; ++g) {
+        m[g] = _mm512_add_pd(_mm512_set1_pd(kInverseLn10), _mm512_mul_pd(m[g], t[g]));
+    }
+    for (int g = 0; g < K; ++g) {
+        m[g] = _mm512_mul_pd(m[g], t[g]);  // ln(1 + t) / ln 10
+    }
+    for (int g = 0; g < K; ++g) {
+        p[g] = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(k[g], _mm512_set1_pd(kLog10Of2)), r[g]),
+                             m[g]);
+    }
+}
+
+// The grey values of 8 K samples from in, as avx2::GreyRow decides them; returns the lanes
+// it is sure of, 8 bits per vector. The amplitude a = LogAmplitude(z) of a sample lies within
+// kRoughLogMargin + 2^-24 y of the cheap value y (the bound of y, the library's error and a's
+// rounding to float, half a unit in its last place, below 2^-24 a), so within
+// [y - d, y + d], d = kRoughLogMargin + 2^-23 y, also after the rounding of d and of the two
+// ends. The grey value does not fall (or, for s < 0, rise) with a: a difference, a product and
+// a truncation, each monotone. So when both ends truncate to the same value within 32 bits,
+// every a between does too, and that is the grey value; otherwise (a grey boundary between the
+// ends, an infinite or NaN amplitude, a value beyond 32 bits) the lane takes the plain route.
+template <int K>
+TARVIK_AVX512 inline unsigned GreyValues(const prcomplex* in, BYTE* out, float fMin, float s,
+                                         const LogTable& table) {
+    const __m512d margin = _mm512_set1_pd(avx2::kRoughLogMargin);
+    const __m512d base = _mm512_set1_pd(double(fMin));
+    const __m512d scale = _mm512_set1_pd(double(s));
+    Vectors<K> y;
+    __mmask8 finite[K];
+    for (int g = 0; g < K; ++g) {
+        y[g] = Powers(in + 8 * g);
+    }
+    RoughAmplitudes<K>(y, finite, table);
+    __m256i t0[K], t1[K];
+    for (int g = 0; g < K; ++g) {
+        const __m512d d = _mm512_add_pd(margin, _mm512_mul_pd(y[g], _mm512_set1_pd(0x1p-23)));
+        t0[g] =
+            _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_sub_pd(_mm512_sub_pd(y[g], d), base), scale));
+        t1[g] =
+            _mm512_cvttpd_epi32(_mm512_mul_pd(_mm512_sub_pd(_mm512_add_pd(y[g], d), base), scale));
+    }
+    unsigned sure = 0;
+    for (int g = 0; g < K; ++g) {
+        const __mmask8 same = _mm256_mask_cmpneq_epi32_mask(_mm256_cmpeq_epi32_mask(t0[g], t1[g]),
+                                                            t0[g], _mm256_set1_epi32(INT32_MIN));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8 * g), _mm256_cvtepi32_epi8(t0[g]));
+        sure |= unsigned(same & finite[g]) << (8 * g);
+    }
+    return sure;
+}
+
+// Fixes the lanes of samples in[0 .. lanes - 1] not in sure by the plain route.
+int PlainLanes(const prcomplex* in, BYTE* out, int lanes, unsigned sure, float fMin, float s) {
+    int plain = 0;
+    for (int lane = 0; lane < lanes; ++lane) {
+        if (!(sure & (1u << lane))) {
+            out[lane] = GreyOfAmplitude(LogAmplitude(in[lane]), fMin, s);
+            ++plain;
+        }
+    }
+    return plain;
+}
+
+}  // namespace
+
+// As avx2::PowerBoundsRow, sixteen samples at a time.
+TARVIK_AVX512 void PowerBoundsRow(const prcomplex* in, int count, double* minPower,
+                                  double* maxPower) {
+    __m512d lo = _mm512_set1_pd(*minPower);
+    __m512d hi = _mm512_set1_pd(*maxPower);
+    const __m512i evens = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+    const __m512i odds = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m512d a = Powers(in + x), b = Powers(in + x + 8);
+        const __m512d even = _mm512_permutex2var_pd(a, evens, b);
+        const __m512d odd = _mm512_permutex2var_pd(a, odds, b);
+        hi = _mm512_max_pd(_mm512_max_pd(even, odd), hi);
+        lo = _mm512_min_pd(_mm512_min_pd(odd, even), lo);
+    }
+    double los[8], his[8];
+    _mm512_storeu_pd(los, lo);
+    _mm512_storeu_pd(his, hi);
+    avx2::TakeLanes(los, his, 8, minPower, maxPower);
+    avx2::PowerBoundsRow(in + x, count - x, minPower, maxPower);
+}
+
+TARVIK_AVX512 void RoughAmplitudeRow(const double* power, double* y, int count) {
+    for (int i = 0; i + 8 <= count; i += 8) {
+        Vectors<1> v = {_mm512_loadu_pd(power + i)};
+        __mmask8 finite[1];
+        RoughAmplitudes<1>(v, finite, TheLogTable());
+        _mm512_storeu_pd(y + i, v[0]);
+    }
+}
+
+// As avx2::GreyRow, with the rough square root in place of the exact one (see
+// RoughAmplitudes): four vectors of eight samples at a time, then single vectors.
+TARVIK_AVX512 int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, float s) {
+    const LogTable& table = TheLogTable();
+    int plain = 0;
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const unsigned sure = GreyValues<4>(in + x, out + x, fMin, s, table);
+        if (sure != 0xFFFFFFFFu) {
+            plain += PlainLanes(in + x, out + x, 32, sure, fMin, s);
+        }
+    }
+    for (; x + 8 <= count; x += 8) {
+        const unsigned sure = GreyValues<1>(in + x, out + x, fMin, s, table);
+        if (sure != 0xFFu) {
+            plain += PlainLanes(in + x, out + x, 8, sure, fMin, s);
+        }
+    }
+    return plain + avx2::GreyRow(in + x, out + x, count - x, fMin, s);
+}
+
+}  // namespace tarvik::avx512

@@ -26,4 +26,24 @@ int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, float s);
 void RoughLog10Row(const double* x, double* y, int count);
 constexpr double kRoughLogBound = 0x1p-26;
 
+// rows::ToComplex with the table whose entry g is (g, 0): out[x] = (g, 0) for the grey value g
+// of in[x], the real part negated where x + y is odd when centred.
+void GreyToComplexRow(const BYTE* in, prcomplex* out, int w, int y, bool centred);
+
 }  // namespace tarvik::avx2
+
+namespace tarvik::avx512 {
+
+// avx2::PowerBoundsRow sixteen samples at a time.
+void PowerBoundsRow(const prcomplex* in, int count, double* minPower, double* maxPower);
+
+// avx2::GreyRow eight samples at a time, without a square root or a division.
+int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, float s);
+
+// The cheap amplitude avx512::GreyRow starts from: log10(sqrt(power) + 1) for finite
+// power >= 0 (count a multiple of 8), within kRoughAmplitudeBound of the true value (absolute
+// error).
+void RoughAmplitudeRow(const double* power, double* y, int count);
+constexpr double kRoughAmplitudeBound = 0x1p-25;
+
+}  // namespace tarvik::avx512

@@ -182,9 +182,12 @@ bool reference::ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, 
     return true;
 }
 
-float LogAmplitude(const prcomplex& z) {
-    const double power = double(z.real) * z.real + double(z.imag) * z.imag;
+float AmplitudeOfPower(double power) {
     return float(std::log10(std::sqrt(power) + 1.0));
+}
+
+float LogAmplitude(const prcomplex& z) {
+    return AmplitudeOfPower(PowerOf(z));
 }
 
 bool reference::FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, float* fMax,

@@ -67,7 +67,14 @@ BYTE GreyFromInverse(float v, float divisor);
 bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
                              bool centred, Progress& progress);
 
-// log10(|z| + 1) as a float.
+// re^2 + im^2 in double (each product exact, the sum rounded once).
+inline double PowerOf(const prcomplex& z) {
+    return double(z.real) * z.real + double(z.imag) * z.imag;
+}
+// log10(sqrt(power) + 1) as a float: the square root and the sum rounded to double, the
+// logarithm to float.
+float AmplitudeOfPower(double power);
+// log10(|z| + 1) as a float: AmplitudeOfPower(PowerOf(z)).
 float LogAmplitude(const prcomplex& z);
 // The grey value of log amplitude a on the scale s from fMin: (a - fMin) s truncated toward
 // zero, its low 8 bits; 0 when the product is beyond 32 bits (or NaN), as a 32-bit conversion of

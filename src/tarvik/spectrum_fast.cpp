@@ -265,13 +265,35 @@ TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prco
 
 // ---- Conversions ----------------------------------------------------------------------------
 
+namespace {
+
+// Whether entry g of the table is (g, 0), bit for bit, for every g.
+bool IsGreyTable(const prcomplex* table) {
+    for (int g = 0; g < 256; ++g) {
+        const prcomplex c{float(g), 0.0f};
+        if (std::memcmp(&table[g], &c, sizeof c) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// With AVX2 and the grey table the program makes, the samples are formed from the grey values
+// directly (avx2::GreyToComplexRow) instead of looked up.
 bool ConvertBMPToComplexRows(const BYTE* pixels, DWORD stride, const prcomplex* table,
                              prcomplex* samples, int w, int h, bool centred, Progress& progress) {
+    const bool vector = ActiveSimdLevel() >= SimdLevel::Avx2 && IsGreyTable(table);
     OrderedLoop loop = RowLoop(h, progress);
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
-            rows::ToComplex(pixels + std::size_t(h - 1 - y) * stride, table,
-                            StoredRow(samples, y, w, h), w, int(y), centred);
+            const BYTE* in = pixels + std::size_t(h - 1 - y) * stride;
+            if (vector) {
+                avx2::GreyToComplexRow(in, StoredRow(samples, y, w, h), w, int(y), centred);
+            } else {
+                rows::ToComplex(in, table, StoredRow(samples, y, w, h), w, int(y), centred);
+            }
         }
     };
     return RunOrdered(loop) == h;
@@ -328,7 +350,7 @@ struct Bounds {
 // amplitude is -0 and a NaN never replaces a bound, so each thread keeps bounds of its own and
 // they are merged at the end by the same comparisons.
 //
-// With AVX2 the threads compare powers instead (avx2::PowerBoundsRow), and only the extreme
+// With AVX2 the threads compare powers instead (PowerBoundsRow), and only the extreme
 // powers get a logarithm. For powers p <= P the values v = sqrt(p) + 1 <= V (square root and
 // sum are rounded correctly, so monotone), so the true log10 v <= log10 V. The library's log10
 // is within a relative 2^-50 of the true value, so log10(v) <= log10(V) (1 + 2^-49), and as the
@@ -388,10 +410,15 @@ bool FindRangeByPowers(const prcomplex* samples, int w, int h, float* fMin, floa
     std::vector<PowerRange> ranges(static_cast<std::size_t>(ThreadCount()));
     OrderedLoop loop = RowLoop(h, progress, 0, 2);
     loop.threads = int(ranges.size());
+    const bool wide = ActiveSimdLevel() >= SimdLevel::Avx512;
     loop.body = [&](long first, long last, int thread) {
         PowerRange& r = ranges[std::size_t(thread)];
         for (long y = first; y < last; ++y) {
-            avx2::PowerBoundsRow(StoredRow(samples, y, w, h), w, &r.lo, &r.hi);
+            if (wide) {
+                avx512::PowerBoundsRow(StoredRow(samples, y, w, h), w, &r.lo, &r.hi);
+            } else {
+                avx2::PowerBoundsRow(StoredRow(samples, y, w, h), w, &r.lo, &r.hi);
+            }
         }
     };
     const long done = RunOrdered(loop);
@@ -451,22 +478,24 @@ bool FindAmplitudeRange(const prcomplex* samples, int w, int h, float* fMin, flo
 }
 
 // With AVX2 each grey value comes from a cheap logarithm, and the exact one only where the
-// cheap one cannot decide (avx2::GreyRow).
+// cheap one cannot decide (avx2::GreyRow, avx512::GreyRow).
 bool PlotAmplitudeRows(const prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
                        float fMin, float fMax, bool afterSearch, Progress& progress) {
     const float s = AmplitudeScale(fMin, fMax);
-    const bool vector = ActiveSimdLevel() >= SimdLevel::Avx2;
+    const SimdLevel level = ActiveSimdLevel();
     OrderedLoop loop = afterSearch ? RowLoop(h, progress, 1, 2) : RowLoop(h, progress);
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
             const prcomplex* in = StoredRow(samples, y, w, h);
             BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
-            if (vector) {
+            if (level >= SimdLevel::Avx512) {
+                avx512::GreyRow(in, out, w, fMin, s);
+            } else if (level >= SimdLevel::Avx2) {
                 avx2::GreyRow(in, out, w, fMin, s);
-                continue;
-            }
-            for (int x = 0; x < w; ++x) {
-                out[x] = GreyOfAmplitude(LogAmplitude(in[x]), fMin, s);
+            } else {
+                for (int x = 0; x < w; ++x) {
+                    out[x] = GreyOfAmplitude(LogAmplitude(in[x]), fMin, s);
+                }
             }
         }
     };

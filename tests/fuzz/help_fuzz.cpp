@@ -13,8 +13,13 @@
 #include "system/core/keys.h"
 #include "system/core/screen.h"
 #include "system/shell/help.h"
+#include "system/window/inputmsgs.h"
 #include "system/window/messages.h"
-#include "system/window/window.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
 #include "system/window/winlayer.h"
 
 namespace {

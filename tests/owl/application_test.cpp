@@ -9,6 +9,10 @@
 #include "support/headless.h"
 #include "system/core/msgbox.h"
 #include "system/dialog/dialog.h"
+#include "system/window/messages.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace {

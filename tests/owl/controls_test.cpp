@@ -9,6 +9,11 @@
 #include "support/headless.h"
 #include "system/controls/controls.h"
 #include "system/dialog/dialog.h"
+#include "system/window/messages.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace {

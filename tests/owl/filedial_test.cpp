@@ -9,6 +9,7 @@
 #include "support/headless.h"
 #include "system/dialog/dialog.h"
 #include "system/driver/driver.h"
+#include "system/window/show.h"
 
 namespace {
 

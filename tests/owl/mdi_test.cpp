@@ -10,8 +10,12 @@
 #include "system/core/input.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
+#include "system/window/mdimsgs.h"
 #include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/msgloop.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
 #include "system/window/window.h"
 
 namespace {

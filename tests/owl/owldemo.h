@@ -11,6 +11,9 @@
 #include "system/dialog/dialog.h"
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
+#include "system/window/wndclass.h"
 
 namespace owldemo {
 

@@ -9,6 +9,9 @@
 #include "owl/owl.h"
 #include "support/headless.h"
 #include "system/window/messages.h"
+#include "system/window/msgparams.h"
+#include "system/window/send.h"
+#include "system/window/usermsg.h"
 #include "system/window/window.h"
 
 namespace {

@@ -9,8 +9,14 @@
 #include "owl/owl.h"
 #include "support/headless.h"
 #include "system/gdi/gdi.h"
-#include "system/window/messages.h"
-#include "system/window/window.h"
+#include "system/window/msgloop.h"
+#include "system/window/nonclient.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include "system/core/screen.h"
 #include "system/gdi/cursor.h"
 #include "system/window/messages.h"
-#include "system/window/styles.h"
+#include "system/window/msgloop.h"
+#include "system/window/position.h"
 #include "system/window/window.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "support/headless.h"
 #include "system/core/memory.h"
 #include "system/gdi/gdi.h"
+#include "system/window/show.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/pictwin.h"
 #include "tarvik/resources.h"

@@ -1,5 +1,5 @@
 // The fast kernel against the plain one: every bit of every length, at every vector level the
-// processor has; and the vector log amplitude against the plain one, near and far from the
+// processor has; and the vector grey values against the plain ones, near and far from the
 // places where a float rounds the other way.
 #include "tarvik/fastfft.h"
 
@@ -152,82 +152,6 @@ TEST(FastFft, RefusesWhatThePlainKernelRefuses) {
     EXPECT_EQ(FftPlan::For(8)->Length(), 8);
 }
 
-// The vector path approximates log10 and hands every value it cannot vouch for to the library:
-// whatever the sample, the float must be the library's.
-TEST(FastLogAmplitude, EqualsThePlainAmplitudeForEverySample) {
-    if (BestSimdLevel() < SimdLevel::Avx2) {
-        GTEST_SKIP() << "no AVX2";
-    }
-    std::mt19937 random(4);
-    std::uniform_real_distribution<float> mantissa(0.5f, 1.0f);
-    std::uniform_int_distribution<int> exponent(-140, 126);
-    Samples s;
-    const float inf = std::numeric_limits<float>::infinity();
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (prcomplex z : {prcomplex{0, 0},
-                        {9, 0},
-                        {99, 0},
-                        {-0.0f, 0},
-                        {1e-45f, 0},
-                        {3e38f, 3e38f},
-                        {inf, 0},
-                        {0, -inf},
-                        {nan, 1},
-                        {1, nan}}) {
-        s.push_back(z);
-    }
-    // Amplitudes of the form 10^k - 1 land on exact powers, where a float rounds either way.
-    for (int k = 1; k < 38; ++k) {
-        const float v = float(std::pow(10.0, k) - 1.0);
-        s.push_back({v, 0});
-        s.push_back({std::nextafter(v, 0.0f), 0});
-        s.push_back({std::nextafter(v, inf), 0});
-    }
-    for (int i = 0; i < 400000; ++i) {
-        s.push_back({std::ldexp(mantissa(random), exponent(random)) * ((random() & 1) ? 1 : -1),
-                     (random() & 3) ? std::ldexp(mantissa(random), exponent(random)) : 0.0f});
-    }
-    std::vector<float> fast(s.size());
-    avx2::LogAmplitudeRow(s.data(), fast.data(), int(s.size()));
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const float plain = LogAmplitude(s[i]);
-        ASSERT_EQ(std::memcmp(&plain, &fast[i], sizeof(float)), 0)
-            << "sample " << s[i].real << ", " << s[i].imag << ": " << plain << " vs " << fast[i];
-    }
-}
-
-// The row's shortcut is sound only if the approximation is within kLogSafety of the true value
-// (the library's log10 is within a few units in the last place of it): it is checked here with
-// sixteen times less room, over the whole range of amplitudes.
-TEST(FastLogAmplitude, ApproximationIsFarInsideItsMargin) {
-    if (BestSimdLevel() < SimdLevel::Avx2) {
-        GTEST_SKIP() << "no AVX2";
-    }
-    std::mt19937_64 random(9);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    std::vector<double> x;
-    for (int i = 0; i < 200000; ++i) {
-        // 1 + 2^-52 .. 2^130, evenly over the exponents, and just around 1 and sqrt 2 multiples.
-        x.push_back(1.0 + std::ldexp(unit(random), int(random() % 183) - 52));
-    }
-    for (double v : {1.0, std::nextafter(1.0, 2.0), std::sqrt(2.0),
-                     std::nextafter(std::sqrt(2.0), 0.0), 2.0, 1e300, 3.4e38}) {
-        x.push_back(v);
-    }
-    while (x.size() % 4 != 0) {
-        x.push_back(1.0);
-    }
-    std::vector<double> y(x.size());
-    avx2::Log10AtLeastOneRow(x.data(), y.data(), int(x.size()));
-    double worst = 0.0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double exact = std::log10(x[i]);
-        const double error = exact == 0.0 ? std::fabs(y[i]) : std::fabs(y[i] - exact) / exact;
-        worst = std::max(worst, error);
-    }
-    EXPECT_LT(worst, avx2::kLogSafety / 16) << "worst relative error " << worst;
-}
-
 // The grey values start from a cheap logarithm; their shortcut is sound only if it is within
 // kRoughLogBound of the true value, all over the range of amplitudes and at the ends of the
 // mantissa interval, where its series is weakest.
@@ -259,6 +183,40 @@ TEST(FastGreyValues, RoughLogarithmIsWithinItsBound) {
         worst = std::max(worst, std::fabs(y[i] - std::log10(x[i])));
     }
     EXPECT_LT(worst, avx2::kRoughLogBound) << "worst absolute error " << worst;
+}
+
+// The 512-bit grey values start from a cheap amplitude (square root and quotient from the
+// processor's estimates); it must stay within kRoughAmplitudeBound of log10(sqrt(p) + 1) for
+// every power a float sample can have: zero, the smallest, around 1, where the root's and the
+// series' errors are largest, and the largest.
+TEST(FastGreyValues, RoughAmplitudeIsWithinItsBound) {
+    if (BestSimdLevel() < SimdLevel::Avx512) {
+        GTEST_SKIP() << "no AVX-512";
+    }
+    std::mt19937_64 random(13);
+    std::uniform_real_distribution<double> unit(1.0, 2.0);
+    std::vector<double> p = {0.0, 0x1p-298, 0x1p-149, 1e-30, 1.0, 2.0, 0x1p256, 0x1.fffffep256};
+    for (int i = 0; i < 200000; ++i) {
+        p.push_back(std::ldexp(unit(random), int(random() % 555) - 298));
+    }
+    for (int k = -60; k < 257; ++k) {
+        for (double m : {std::sqrt(0.5), std::nextafter(std::sqrt(2.0), 0.0), std::sqrt(2.0)}) {
+            const double v = std::ldexp(m, k);  // v = sqrt(p) + 1 at the ends of the series
+            if (v > 1.0) {
+                p.push_back((v - 1.0) * (v - 1.0));
+            }
+        }
+    }
+    while (p.size() % 8 != 0) {
+        p.push_back(1.0);
+    }
+    std::vector<double> y(p.size());
+    avx512::RoughAmplitudeRow(p.data(), y.data(), int(p.size()));
+    double worst = 0.0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        worst = std::max(worst, std::fabs(y[i] - std::log10(std::sqrt(p[i]) + 1.0)));
+    }
+    EXPECT_LT(worst, avx512::kRoughAmplitudeBound) << "worst absolute error " << worst;
 }
 
 // Samples whose amplitudes lie around the grey boundaries of the scale from fMin with factor
@@ -314,6 +272,14 @@ TEST(FastGreyValues, EqualThePlainGreyValuesOnEveryScale) {
         {0.0f, 1e-40f, false},
         {1.0f, std::nextafter(1.0f, 2.0f), true},
     };
+    struct Row {
+        const char* name;
+        int (*run)(const prcomplex*, BYTE*, int, float, float);
+    };
+    std::vector<Row> rows = {{"AVX2", avx2::GreyRow}};
+    if (BestSimdLevel() >= SimdLevel::Avx512) {
+        rows.push_back({"AVX-512", avx512::GreyRow});
+    }
     for (const auto& scale : scales) {
         const float s = AmplitudeScale(scale.fMin, scale.fMax);
         const Samples boundary = AroundGreyBoundaries(scale.fMin, s);
@@ -324,14 +290,21 @@ TEST(FastGreyValues, EqualThePlainGreyValuesOnEveryScale) {
             Samples in = *samples;
             in.resize(std::size_t(n), prcomplex{7, 7});
             std::vector<BYTE> fast(in.size()), plain(in.size());
-            const int plainRoute = avx2::GreyRow(in.data(), fast.data(), n, scale.fMin, s);
             for (int i = 0; i < n; ++i) {
                 plain[i] = GreyOfAmplitude(LogAmplitude(in[i]), scale.fMin, s);
-                ASSERT_EQ(fast[i], plain[i]) << "sample " << in[i].real << ", " << in[i].imag
-                                             << " on " << scale.fMin << " .. " << scale.fMax;
             }
-            if (samples == &boundary && scale.boundariesTakeThePlainRoute) {
-                EXPECT_GT(plainRoute, 1) << scale.fMin << " .. " << scale.fMax;
+            for (const auto& row : rows) {
+                std::fill(fast.begin(), fast.end(), BYTE(0x5A));
+                const int plainRoute = row.run(in.data(), fast.data(), n, scale.fMin, s);
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(fast[i], plain[i])
+                        << row.name << ", sample " << in[i].real << ", " << in[i].imag << " on "
+                        << scale.fMin << " .. " << scale.fMax;
+                }
+                if (samples == &boundary && scale.boundariesTakeThePlainRoute) {
+                    EXPECT_GT(plainRoute, 1)
+                        << row.name << ", " << scale.fMin << " .. " << scale.fMax;
+                }
             }
         }
     }

@@ -92,20 +92,35 @@ std::string SideName(const ::testing::TestParamInfo<int>& info) {
     return std::to_string(info.param);
 }
 
+// At every vector level, with the program's grey table (whose samples the vector rows form
+// without it) and, on the smaller sides, with tables that differ from it in one entry, even
+// only in the sign of a zero.
 TEST_P(SpectrumIdentity, ConversionToComplex) {
     const int w = GetParam();
     std::mt19937 random{unsigned(w)};
-    const std::vector<prcomplex> table = ByteTable();
     const Bytes pixels = RandomPixels(w, random);
-    for (bool centred : {false, true}) {
-        Samples fast(std::size_t(w) * w), plain(fast.size());
-        Recorder rf, rp;
-        EXPECT_TRUE(ConvertBMPToComplexRows(pixels.data(), Stride(w), table.data(), fast.data(), w,
-                                            w, centred, rf));
-        EXPECT_TRUE(reference::ConvertBMPToComplexRows(pixels.data(), Stride(w), table.data(),
-                                                       plain.data(), w, w, centred, rp));
-        EXPECT_TRUE(SameBits(fast, plain)) << w;
-        ExpectSameProgress(rf, rp, std::to_string(w));
+    std::vector<std::vector<prcomplex>> tables(w <= 256 ? 3 : 1, ByteTable());
+    if (w <= 256) {
+        tables[1][pixels[0]].imag = -0.0f;
+        tables[2][255] = {0.5f, 2.0f};
+    }
+    for (SimdLevel level : Levels()) {
+        LevelGuard guard(level);
+        for (const std::vector<prcomplex>& table : tables) {
+            for (bool centred : {false, true}) {
+                const std::string at = std::to_string(w) + " level " + std::to_string(int(level)) +
+                                       " table " + std::to_string(&table - tables.data()) +
+                                       (centred ? " centred" : "");
+                Samples fast(std::size_t(w) * w), plain(fast.size());
+                Recorder rf, rp;
+                EXPECT_TRUE(ConvertBMPToComplexRows(pixels.data(), Stride(w), table.data(),
+                                                    fast.data(), w, w, centred, rf));
+                EXPECT_TRUE(reference::ConvertBMPToComplexRows(
+                    pixels.data(), Stride(w), table.data(), plain.data(), w, w, centred, rp));
+                EXPECT_TRUE(SameBits(fast, plain)) << at;
+                ExpectSameProgress(rf, rp, at);
+            }
+        }
     }
 }
 

@@ -9,8 +9,19 @@
 #include "system/core/keys.h"
 #include "system/dialog/dialog.h"
 #include "system/gdi/gdi.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 namespace sys::ctl {
 

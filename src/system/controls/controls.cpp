@@ -4,8 +4,14 @@
 #include "system/controls/ctlcommon.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/msgparams.h"
+#include "system/window/paint.h"
+#include "system/window/send.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 namespace sys {
 

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "system/core/wintypes.h"
-#include "system/window/messages.h"
 #include "system/window/styles.h"
+#include "system/window/usermsg.h"
 
 namespace sys {
 // The text limit (buffer size, see EM_LIMITTEXT) of an edit nobody limited: at most this many

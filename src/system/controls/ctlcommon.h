@@ -9,7 +9,8 @@
 
 #include "system/controls/controls.h"
 #include "system/core/wintypes.h"
-#include "system/window/window.h"
+#include "system/window/nonclient.h"
+#include "system/window/wndclass.h"
 
 namespace sys::ctl {
 

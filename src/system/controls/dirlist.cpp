@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "system/controls/controls.h"
-#include "system/window/window.h"
+#include "system/window/send.h"
 
 namespace sys {
 

@@ -9,8 +9,16 @@
 #include "system/controls/ctlcommon.h"
 #include "system/core/keys.h"
 #include "system/gdi/gdi.h"
+#include "system/window/create.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
-#include "system/window/window.h"
+#include "system/window/msgparams.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/show.h"
+#include "system/window/wndclass.h"
 
 namespace sys::ctl {
 

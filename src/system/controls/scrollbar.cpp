@@ -10,8 +10,19 @@
 #include "system/controls/ctlcommon.h"
 #include "system/core/keys.h"
 #include "system/gdi/gdi.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/msgparams.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 namespace sys {
 namespace ctl {

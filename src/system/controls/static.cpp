@@ -10,8 +10,15 @@
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
+#include "system/window/create.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/nonclient.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/show.h"
 #include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 namespace sys::ctl {
 

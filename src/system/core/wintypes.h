@@ -3,7 +3,7 @@
 // The program was written against a 16-bit windowing platform; this layer offers the same
 // services under the same names. Every header of the layer includes this one, and it holds
 // only what every module shares: the scalar types, the handles and the geometry records. The
-// numbers, records and helpers of each module live with it (window/messages.h with the word
+// numbers, records and helpers of each module live with it (window/msgparams.h with the word
 // helpers, gdi/gditypes.h with the colour helpers, core/resource.h with MAKEINTRESOURCE, ...).
 //
 // Conventions, written down once for the whole program:

@@ -14,9 +14,22 @@
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
 #include "system/shell/help.h"
+#include "system/window/create.h"
+#include "system/window/focus.h"
+#include "system/window/menumsgs.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
+#include "system/window/wndclass.h"
 
 namespace sys {
 

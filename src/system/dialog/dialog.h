@@ -23,8 +23,10 @@
 #include <vector>
 
 #include "system/core/wintypes.h"
-#include "system/window/messages.h"
 #include "system/window/styles.h"
+#include "system/window/usermsg.h"
+
+struct MSG;  // window/messages.h
 
 // Dialog messages and the extra dialog style (the others are in wintypes.h).
 enum : UINT {

@@ -6,6 +6,8 @@
 
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialogquery.h"
+#include "system/window/menumsgs.h"
+#include "system/window/messages.h"
 
 namespace sys {
 

@@ -12,6 +12,8 @@
 #include "system/core/resource.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialoginternal.h"
+#include "system/window/send.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace sys {

@@ -8,6 +8,14 @@
 #include "system/core/msgbox.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialoginternal.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace sys {

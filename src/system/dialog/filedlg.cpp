@@ -19,6 +19,12 @@
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialoginternal.h"
 #include "system/gdi/gdi.h"
+#include "system/window/messages.h"
+#include "system/window/msgparams.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,14 @@
 #include "system/driver/driver.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/window/menumsgs.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace sys {

@@ -12,6 +12,11 @@
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
 #include "system/gdi/gdi.h"
+#include "system/window/focus.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
 #include "system/window/window.h"
 
 namespace sys {

@@ -9,8 +9,8 @@
 #include "system/core/screen.h"
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
-#include "system/window/messages.h"
-#include "system/window/window.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/position.h"
 
 namespace sys::driver {
 

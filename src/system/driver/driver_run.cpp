@@ -2,7 +2,7 @@
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
 #include "system/window/messages.h"
-#include "system/window/window.h"
+#include "system/window/msgloop.h"
 
 namespace sys {
 

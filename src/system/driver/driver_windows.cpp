@@ -9,9 +9,13 @@
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
 #include "system/gdi/cursor.h"
-#include "system/window/messages.h"
+#include "system/window/mdimsgs.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
 #include "system/window/styles.h"
 #include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 namespace sys::driver {
 

@@ -11,8 +11,8 @@
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
 #include "system/gdi/screendc.h"
-#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/msgparams.h"
 #include "system/window/winlayer.h"
 
 namespace sys::gdi {

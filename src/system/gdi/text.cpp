@@ -18,7 +18,7 @@
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
-#include "system/window/messages.h"
+#include "system/window/msgparams.h"
 
 namespace sys {
 

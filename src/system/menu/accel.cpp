@@ -7,7 +7,11 @@
 #include "system/core/resource.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuinternal.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
 #include "system/window/messages.h"
+#include "system/window/msgparams.h"
+#include "system/window/send.h"
 #include "system/window/window.h"
 
 namespace sys {

@@ -8,6 +8,8 @@
 #include "system/core/resource.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuinternal.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
 #include "system/window/styles.h"
 #include "system/window/window.h"
 

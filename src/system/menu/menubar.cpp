@@ -7,8 +7,10 @@
 #include "system/gdi/gdi.h"
 #include "system/menu/menuinternal.h"
 #include "system/shell/mdi.h"
-#include "system/window/messages.h"
+#include "system/window/mdimsgs.h"
 #include "system/window/metrics.h"
+#include "system/window/send.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
 

@@ -10,7 +10,9 @@
 #include "system/menu/menuinternal.h"
 #include "system/shell/clipboard.h"
 #include "system/shell/mdi.h"
-#include "system/window/messages.h"
+#include "system/window/menumsgs.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 
 namespace sys {

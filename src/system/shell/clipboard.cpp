@@ -16,6 +16,7 @@
 #include "system/driver/driver.h"
 #include "system/gdi/gdi.h"
 #include "system/window/messages.h"
+#include "system/window/send.h"
 #include "system/window/window.h"
 
 namespace sys {

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "system/core/wintypes.h"
-#include "system/window/styles.h"
+#include "system/window/create.h"
 
 struct MSG;  // window/messages.h
 

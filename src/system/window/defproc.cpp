@@ -6,9 +6,21 @@
 #include "system/core/keys.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/menumsgs.h"
+#include "system/window/messages.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/paint.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
 #include "system/window/winlayer.h"
+#include "system/window/wndclass.h"
 
 namespace sys::win {
 

@@ -11,8 +11,15 @@
 
 #include "system/backends/backend.h"
 #include "system/core/input.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/send.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
+#include "system/window/wndclass.h"
 
 namespace sys::win {
 

@@ -35,6 +35,7 @@ enum : int {
     SM_CXDOUBLECLK = 36,
     SM_CYDOUBLECLK = 37,
 };
+int GetSystemMetrics(int index);
 
 enum : int {
     COLOR_SCROLLBAR = 0,

@@ -6,7 +6,12 @@
 #include "system/controls/controls.h"
 #include "system/core/screen.h"
 #include "system/window/metrics.h"
-#include "system/window/window.h"
+#include "system/window/nonclient.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window_impl.h"
 #include "system/window/winlayer.h"
 

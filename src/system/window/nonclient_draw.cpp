@@ -9,6 +9,8 @@
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
 #include "system/window/metrics.h"
+#include "system/window/scrollbars.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
 #include "system/window/winlayer.h"

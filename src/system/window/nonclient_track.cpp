@@ -5,6 +5,14 @@
 #include <algorithm>
 
 #include "system/core/keys.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/nonclient.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
 

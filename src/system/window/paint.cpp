@@ -8,7 +8,12 @@
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/screendc.h"
-#include "system/window/window.h"
+#include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/nonclient.h"
+#include "system/window/paint.h"
+#include "system/window/send.h"
+#include "system/window/styles.h"
 #include "system/window/window_impl.h"
 #include "system/window/winlayer.h"
 

@@ -11,9 +11,16 @@
 
 #include "system/core/resource.h"
 #include "system/core/screen.h"
+#include "system/window/create.h"
+#include "system/window/messages.h"
+#include "system/window/nonclient.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
 #include "system/window/winlayer.h"
+#include "system/window/wndclass.h"
 
 namespace sys::win {
 

@@ -2,6 +2,14 @@
 #include <cassert>
 
 #include "system/core/msgbox.h"
+#include "system/window/focus.h"
+#include "system/window/messages.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
 

@@ -11,7 +11,9 @@
 #include "system/core/region.h"
 #include "system/core/wintypes.h"
 #include "system/window/messages.h"
-#include "system/window/styles.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/wndclass.h"
 
 namespace sys::win {
 

@@ -5,9 +5,17 @@
 #include <cstring>
 
 #include "system/core/screen.h"
+#include "system/window/messages.h"
+#include "system/window/msgparams.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
 #include "system/window/winlayer.h"
+#include "system/window/wndclass.h"
 
 namespace sys::win {
 

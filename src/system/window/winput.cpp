@@ -8,9 +8,18 @@
 #include "system/core/msgbox.h"
 #include "system/core/screen.h"
 #include "system/gdi/cursor.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/menumsgs.h"
+#include "system/window/messages.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/send.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
 #include "system/window/winlayer.h"
+#include "system/window/wndclass.h"
 
 namespace sys::win {
 

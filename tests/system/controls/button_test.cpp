@@ -2,6 +2,13 @@
 // and the default-button and check-mark looks.
 #include "controls_fixture.h"
 #include "system/core/msgbox.h"
+#include "system/window/focus.h"
+#include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/paint.h"
+#include "system/window/send.h"
+#include "system/window/styles.h"
+#include "system/window/window.h"
 
 namespace {
 

@@ -10,8 +10,16 @@
 #include "system/core/screen.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/window/create.h"
+#include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 // One message a control sent its parent.
 struct Told {

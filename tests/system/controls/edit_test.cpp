@@ -3,6 +3,14 @@
 #include <algorithm>
 
 #include "controls_fixture.h"
+#include "system/window/focus.h"
+#include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
+#include "system/window/styles.h"
+#include "system/window/window.h"
 
 namespace {
 

@@ -6,6 +6,11 @@
 #include <fstream>
 
 #include "controls_fixture.h"
+#include "system/window/focus.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/styles.h"
 
 namespace {
 

@@ -5,6 +5,16 @@
 
 #include "controls_fixture.h"
 #include "system/gdi/cursor.h"
+#include "system/window/create.h"
+#include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/nonclient.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
+#include "system/window/window.h"
 
 namespace {
 

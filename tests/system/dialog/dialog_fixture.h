@@ -8,9 +8,14 @@
 #include "support/headless.h"
 #include "system/dialog/dialog.h"
 #include "system/driver/driver.h"
+#include "system/window/create.h"
+#include "system/window/menumsgs.h"
 #include "system/window/metrics.h"
-#include "system/window/window.h"
+#include "system/window/msgloop.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/winlayer.h"
+#include "system/window/wndclass.h"
 
 class DialogTest : public HeadlessTest {
   protected:

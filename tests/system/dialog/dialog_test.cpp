@@ -13,6 +13,18 @@
 #include "system/core/resource.h"
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/menumsgs.h"
+#include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
+#include "system/window/window.h"
 
 namespace {
 

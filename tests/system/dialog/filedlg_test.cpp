@@ -10,6 +10,9 @@
 #include "dialog_fixture.h"
 #include "system/controls/controls.h"
 #include "system/core/msgbox.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
+#include "system/window/window.h"
 
 namespace fs = std::filesystem;
 

@@ -6,6 +6,9 @@
 
 #include "dialog_fixture.h"
 #include "system/core/msgbox.h"
+#include "system/window/menumsgs.h"
+#include "system/window/show.h"
+#include "system/window/window.h"
 
 namespace {
 

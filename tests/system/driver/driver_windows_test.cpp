@@ -10,8 +10,19 @@
 #include "system/core/screen.h"
 #include "system/gdi/cursor.h"
 #include "system/shell/mdi.h"
+#include "system/window/create.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/mdimsgs.h"
 #include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
 #include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 namespace {
 

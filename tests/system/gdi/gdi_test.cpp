@@ -12,10 +12,13 @@
 #include "system/core/region.h"
 #include "system/core/screen.h"
 #include "system/gdi/screendc.h"
+#include "system/window/create.h"
 #include "system/window/metrics.h"
+#include "system/window/msgloop.h"
+#include "system/window/position.h"
 #include "system/window/styles.h"
-#include "system/window/window.h"
 #include "system/window/winlayer.h"
+#include "system/window/wndclass.h"
 
 namespace {
 

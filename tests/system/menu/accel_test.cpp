@@ -6,9 +6,13 @@
 #include "system/core/input.h"
 #include "system/core/keys.h"
 #include "system/menu/menu.h"
+#include "system/window/create.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
 #include "system/window/messages.h"
+#include "system/window/msgloop.h"
 #include "system/window/styles.h"
-#include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 namespace {
 

@@ -10,11 +10,20 @@
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuinternal.h"
+#include "system/window/create.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
+#include "system/window/menumsgs.h"
 #include "system/window/messages.h"
 #include "system/window/metrics.h"
+#include "system/window/msgloop.h"
+#include "system/window/paint.h"
+#include "system/window/position.h"
+#include "system/window/send.h"
 #include "system/window/styles.h"
 #include "system/window/window.h"
 #include "system/window/winlayer.h"
+#include "system/window/wndclass.h"
 
 namespace {
 

@@ -12,9 +12,11 @@
 #include "system/core/memory.h"
 #include "system/gdi/gdi.h"
 #include "system/shell/clipboard.h"
+#include "system/window/create.h"
 #include "system/window/messages.h"
+#include "system/window/send.h"
 #include "system/window/styles.h"
-#include "system/window/window.h"
+#include "system/window/wndclass.h"
 
 namespace {
 

@@ -10,6 +10,15 @@
 #include "system/dialog/dialog_fixture.h"
 #include "system/gdi/gdi.h"
 #include "system/shell/help.h"
+#include "system/window/create.h"
+#include "system/window/focus.h"
+#include "system/window/metrics.h"
+#include "system/window/msgloop.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
+#include "system/window/window.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,17 @@
 // The queue and input: filtered retrieval, characters from keys, the keyboard state, mouse
 // capture, WM_SETCURSOR, double clicks, activation by a press and disabled windows.
 #include "system/core/keys.h"
+#include "system/window/focus.h"
+#include "system/window/inputmsgs.h"
 #include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
 #include "system/window/styles.h"
+#include "system/window/usermsg.h"
+#include "system/window/window.h"
 #include "winfixture.h"
 
 namespace {

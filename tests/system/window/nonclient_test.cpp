@@ -1,8 +1,22 @@
 // The non-client area with the mouse: moving by the caption, sizing by the frame, the caption
 // boxes, window scroll bars; the caption colours; following the host window's size.
+#include "system/window/nonclient.h"
 #include "system/core/keys.h"
 #include "system/gdi/cursor.h"
+#include "system/window/focus.h"
+#include "system/window/menumsgs.h"
+#include "system/window/messages.h"
+#include "system/window/metrics.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/send.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
+#include "system/window/window.h"
 #include "system/window/window_impl.h"
+#include "system/window/wndclass.h"
 #include "winfixture.h"
 
 namespace {

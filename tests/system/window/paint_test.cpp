@@ -1,6 +1,15 @@
 // Painting on the shared screen: clipping of covered windows, the order of paint and erase,
 // what hiding and moving uncover, CS_SAVEBITS, and a procedure that never validates.
+#include "system/window/paint.h"
+#include "system/window/create.h"
+#include "system/window/messages.h"
+#include "system/window/msgloop.h"
+#include "system/window/position.h"
+#include "system/window/show.h"
+#include "system/window/styles.h"
+#include "system/window/window.h"
 #include "system/window/window_impl.h"
+#include "system/window/wndclass.h"
 #include "winfixture.h"
 
 namespace {

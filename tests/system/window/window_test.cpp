@@ -1,7 +1,18 @@
 // The window tree: creation and destruction, geometry of the client area, relations, text,
 // activation and focus.
+#include "system/window/window.h"
+#include "system/window/create.h"
+#include "system/window/focus.h"
 #include "system/window/messages.h"
+#include "system/window/metrics.h"
+#include "system/window/msgloop.h"
+#include "system/window/msgparams.h"
+#include "system/window/nonclient.h"
+#include "system/window/position.h"
+#include "system/window/scrollbars.h"
+#include "system/window/show.h"
 #include "system/window/styles.h"
+#include "system/window/wndclass.h"
 #include "winfixture.h"
 
 namespace {
