@@ -102,16 +102,8 @@ struct Twiddle {
     __m256d r, i;
 };
 
-// s split: four real parts, then four imaginary parts.
-TARVIK_AVX2 inline __m256 Multiply(__m256 s, const Twiddle& w) {
-    const __m256d sr = _mm256_cvtps_pd(_mm256_castps256_ps128(s));
-    const __m256d si = _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1));
-    const __m256d tr = _mm256_sub_pd(_mm256_mul_pd(w.r, sr), _mm256_mul_pd(w.i, si));
-    const __m256d ti = _mm256_add_pd(_mm256_mul_pd(w.r, si), _mm256_mul_pd(w.i, sr));
-    return _mm256_set_m128(_mm256_cvtpd_ps(ti), _mm256_cvtpd_ps(tr));
-}
-
-// The same with s read from memory: a conversion that loads its operand needs no shuffle.
+// t = w s for s split at p (four real parts, then four imaginary parts), read from memory: a
+// conversion that loads its operand needs no shuffle, one from a register takes one.
 TARVIK_AVX2 inline __m256 MultiplyAt(const prcomplex* p, const Twiddle& w) {
     const float* f = reinterpret_cast<const float*>(p);
     const __m256d sr = _mm256_cvtps_pd(_mm_loadu_ps(f));
@@ -238,14 +230,6 @@ struct Twiddle {
 };
 
 // s split: eight real parts, then eight imaginary parts.
-TARVIK_AVX512 inline __m512 Multiply(__m512 s, const Twiddle& w) {
-    const __m512d sr = _mm512_cvtps_pd(_mm512_castps512_ps256(s));
-    const __m512d si = _mm512_cvtps_pd(_mm512_extractf32x8_ps(s, 1));
-    const __m512d tr = _mm512_sub_pd(_mm512_mul_pd(w.r, sr), _mm512_mul_pd(w.i, si));
-    const __m512d ti = _mm512_add_pd(_mm512_mul_pd(w.r, si), _mm512_mul_pd(w.i, sr));
-    return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(tr)), _mm512_cvtpd_ps(ti), 1);
-}
-
 TARVIK_AVX512 inline __m512 MultiplyAt(const prcomplex* p, const Twiddle& w) {
     const float* f = reinterpret_cast<const float*>(p);
     const __m512d sr = _mm512_cvtps_pd(_mm256_loadu_ps(f));
