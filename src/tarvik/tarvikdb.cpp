@@ -211,8 +211,8 @@ void TProgressDialog::WMDestroy(TMessage& msg) {
 // The bar as one outlined rectangle from rcBar's left edge to right, in the context's own pen
 // (black, one pixel) and the bar's brush. Growing, only what differs from the bar already shown
 // is drawn: its old right edge becomes inside and the rest is new, as block fills of the same
-// pixels (the outline's edges, then the inside). When the bar window has repainted itself (its
-// background wiped the bar) the whole bar is drawn.
+// pixels (the new part black, as its outline edges are, then its inside in the brush). When the
+// bar window has repainted itself (its background wiped the bar) the whole bar is drawn.
 void TProgressDialog::DrawBar(int right) {
     RECT pending{};
     if (GetUpdateRect(hBarWnd, &pending, FALSE)) {
@@ -226,9 +226,7 @@ void TProgressDialog::DrawBar(int right) {
                        bottom - top > 2;
     if (grows) {
         const int from = barShown_ - 1;
-        PatBlt(hBarDC, from, top, right - from, 1, BLACKNESS);
-        PatBlt(hBarDC, from, bottom - 1, right - from, 1, BLACKNESS);
-        PatBlt(hBarDC, right - 1, top + 1, 1, bottom - top - 2, BLACKNESS);
+        PatBlt(hBarDC, from, top, right - from, bottom - top, BLACKNESS);
         PatBlt(hBarDC, from, top + 1, right - 1 - from, bottom - top - 2, PATCOPY);
     } else {
         Rectangle(hBarDC, rcBar.left, top, right, bottom);
