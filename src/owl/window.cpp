@@ -7,6 +7,7 @@
 #include "system/dialog/dialog.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
 #include "system/window/create.h"

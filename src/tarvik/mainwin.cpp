@@ -11,6 +11,7 @@
 #include "system/core/keys.h"
 #include "system/driver/driver.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuflags.h"
 #include "system/shell/clipboard.h"

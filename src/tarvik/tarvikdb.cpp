@@ -16,6 +16,7 @@
 #include "system/dialog/dialog.h"
 #include "system/driver/driver.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/create.h"
 #include "system/window/focus.h"
 #include "system/window/messages.h"

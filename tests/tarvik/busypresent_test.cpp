@@ -14,6 +14,7 @@
 #include "system/backends/backend.h"
 #include "system/core/keys.h"
 #include "system/core/screen.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/mdimsgs.h"
 #include "system/window/menumsgs.h"
 #include "system/window/messages.h"

@@ -13,6 +13,7 @@
 #include "system/driver/driver.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/menumsgs.h"
 #include "system/window/messages.h"
 #include "system/window/metrics.h"

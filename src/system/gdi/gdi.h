@@ -21,9 +21,13 @@
 #pragma once
 
 #include "system/core/wintypes.h"
-#include "system/gdi/gditypes.h"
 
 struct BITMAPINFO;  // core/bmptypes.h
+// gdi/gditypes.h:
+struct LOGBRUSH;
+struct LOGPALETTE;
+struct LOGPEN;
+struct PALETTEENTRY;
 
 namespace sys {
 // Largest side of a bitmap CreateBitmap / CreateCompatibleBitmap make (larger: null).

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/menu/menuinternal.h"
 #include "system/shell/mdi.h"
 #include "system/window/mdimsgs.h"
