@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "owl/applicat.h"
-#include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
 #include "system/core/bmptypes.h"
 #include "system/core/keys.h"

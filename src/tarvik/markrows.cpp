@@ -1,4 +1,5 @@
 #include "tarvik/markrows.h"
+#include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"
 
 #include <new>

@@ -9,7 +9,6 @@
 #include <new>
 
 #include "owl/applicat.h"
-#include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
 #include "system/core/bmptypes.h"
 #include "system/core/input.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "owl/owl.h"
-#include "system/dialog/dialog.h"
 #include "system/dialog/dlgtemplate.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"

@@ -12,6 +12,7 @@
 #include "system/dialog/dlgtemplate.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "tarvik/resources.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "system/backends/backend.h"
 #include "system/core/bmptypes.h"
 #include "system/gdi/cursor.h"
+#include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuflags.h"

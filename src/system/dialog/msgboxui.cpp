@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "system/controls/controls.h"
 #include "system/core/msgbox.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialoginternal.h"

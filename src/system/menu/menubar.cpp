@@ -6,6 +6,7 @@
 
 #include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/menu/menuinternal.h"
 #include "system/shell/mdi.h"
 #include "system/window/mdimsgs.h"

@@ -11,6 +11,7 @@
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/menu/menuinternal.h"
 #include "system/shell/mdi.h"
 #include "system/window/create.h"

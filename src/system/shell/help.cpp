@@ -18,6 +18,7 @@
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/window/create.h"
 #include "system/window/focus.h"
 #include "system/window/inputmsgs.h"

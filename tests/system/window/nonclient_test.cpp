@@ -4,6 +4,7 @@
 #include "system/core/keys.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/window/focus.h"
 #include "system/window/menumsgs.h"
 #include "system/window/messages.h"
