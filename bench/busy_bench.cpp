@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "system/backends/backend.h"
+#include "system/core/bmptypes.h"
 #include "system/core/screen.h"
 #include "system/window/mdimsgs.h"
 #include "system/window/messages.h"

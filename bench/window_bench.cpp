@@ -21,6 +21,7 @@
 
 #include "owl/scroller.h"
 #include "system/backends/backend.h"
+#include "system/core/bmptypes.h"
 #include "system/core/region.h"
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"

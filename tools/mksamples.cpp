@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "system/core/bmptypes.h"
 #include "tarvik/bmpcodec.h"
 
 namespace {

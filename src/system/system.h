@@ -2,11 +2,13 @@
 #pragma once
 
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
 #include "system/core/files.h"
 #include "system/core/memory.h"
 #include "system/core/msgbox.h"
 #include "system/core/wintypes.h"
 #include "system/dialog/dialog.h"
+#include "system/dialog/dlgtemplate.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"

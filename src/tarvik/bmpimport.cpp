@@ -1,4 +1,5 @@
 #include "tarvik/bmpimport.h"
+#include "system/core/bmptypes.h"
 
 #include <algorithm>
 #include <bit>

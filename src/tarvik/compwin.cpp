@@ -6,6 +6,7 @@
 #include <new>
 
 #include "owl/applicat.h"
+#include "system/core/bmptypes.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"
 #include "system/menu/menu.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "owl/scroller.h"
+#include "system/core/bmptypes.h"
 #include "tarvik/denoise.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"

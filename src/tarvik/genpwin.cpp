@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "owl/scroller.h"
+#include "system/core/bmptypes.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"
 #include "system/menu/menu.h"

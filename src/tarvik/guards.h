@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "system/core/bmptypes.h"
 #include "system/core/memory.h"
 #include "system/gdi/cursor.h"
 #include "tarvik/tarvikdb.h"

@@ -4,9 +4,11 @@
 #include <memory>
 #include <new>
 
+#include "system/core/bmptypes.h"
 #include "system/shell/clipboard.h"
 #include "system/window/messages.h"
 #include "system/window/send.h"
+#include "tarvik/bmpcodec.h"
 #include "tarvik/genpwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "owl/applicat.h"
+#include "system/core/bmptypes.h"
 #include "system/core/files.h"
 #include "tarvik/bmpcodec.h"
 #include "tarvik/genpwin.h"

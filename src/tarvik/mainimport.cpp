@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "system/core/bmptypes.h"
 #include "tarvik/compwin.h"
 #include "tarvik/guards.h"
 #include "tarvik/imagein.h"

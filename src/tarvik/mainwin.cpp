@@ -6,6 +6,8 @@
 
 #include "owl/applicat.h"
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
+#include "system/core/bmptypes.h"
 #include "system/core/keys.h"
 #include "system/driver/driver.h"
 #include "system/gdi/gdi.h"

@@ -5,10 +5,15 @@
 #include <cstddef>
 #include <cstring>
 
+#include "system/core/bmptypes.h"
 #include "system/core/memory.h"
 #include "system/core/msgbox.h"
 
 HGLOBAL hByteToComplexTable = 0;
+
+DWORD SamplesBytes(const BITMAPINFO* info) {
+    return DWORD(info->bmiHeader.biWidth) * DWORD(info->bmiHeader.biHeight) * sizeof(prcomplex);
+}
 
 namespace {
 

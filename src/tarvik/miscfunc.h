@@ -17,7 +17,9 @@
 #include <cstdint>
 
 #include "system/core/wintypes.h"
-#include "tarvik/bmpcodec.h"
+#include "tarvik/bmplayout.h"
+
+struct BITMAPINFO;  // system/core/bmptypes.h
 
 // Number of entries of the byte-to-complex table: one per grey level.
 constexpr int kByteToComplexEntries = 256;
@@ -48,9 +50,7 @@ extern HGLOBAL hByteToComplexTable;
 void FillByteToComplexTable(prcomplex* table);
 
 // Bytes of the complex samples of a picture of info's size.
-constexpr DWORD SamplesBytes(const BITMAPINFO* info) {
-    return DWORD(info->bmiHeader.biWidth) * DWORD(info->bmiHeader.biHeight) * sizeof(prcomplex);
-}
+DWORD SamplesBytes(const BITMAPINFO* info);
 
 // Bytes per stored pixel row: width rounded up to a multiple of 4.
 constexpr std::int32_t PixelStride(short width) {

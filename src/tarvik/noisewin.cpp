@@ -2,6 +2,7 @@
 // rubber would, and Remove periodic noise makes a new picture window without the sinusoids.
 #include <string>
 
+#include "system/core/bmptypes.h"
 #include "system/gdi/gdi.h"
 #include "system/window/paint.h"
 #include "tarvik/compwin.h"

@@ -4,6 +4,7 @@
 // that IFFT crops its result back to the picture: FFT padded then IFFT gives the picture back.
 #include <string>
 
+#include "system/core/bmptypes.h"
 #include "tarvik/compwin.h"
 #include "tarvik/fft.h"
 #include "tarvik/guards.h"

@@ -1,6 +1,7 @@
 #include "tarvik/pictwin.h"
 
 #include "owl/applicat.h"
+#include "system/core/bmptypes.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuflags.h"
 #include "system/window/mdimsgs.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "system/core/bmptypes.h"
 #include "system/gdi/gdi.h"
 #include "system/window/focus.h"
 #include "system/window/paint.h"

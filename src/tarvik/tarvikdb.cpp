@@ -10,6 +10,8 @@
 
 #include "owl/applicat.h"
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
+#include "system/core/bmptypes.h"
 #include "system/core/input.h"
 #include "system/dialog/dialog.h"
 #include "system/driver/driver.h"

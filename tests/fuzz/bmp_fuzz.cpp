@@ -8,6 +8,7 @@
 #include <cstring>
 #include <span>
 
+#include "system/core/bmptypes.h"
 #include "tarvik/bmpcodec.h"
 
 namespace {

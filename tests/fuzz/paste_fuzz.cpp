@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "system/backends/backend.h"
+#include "system/core/bmptypes.h"
 #include "system/core/memory.h"
 #include "system/core/msgbox.h"
 #include "system/core/screen.h"

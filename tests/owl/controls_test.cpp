@@ -9,6 +9,7 @@
 #include "support/headless.h"
 #include "system/controls/controls.h"
 #include "system/dialog/dialog.h"
+#include "system/dialog/dlgtemplate.h"
 #include "system/window/messages.h"
 #include "system/window/scrollbars.h"
 #include "system/window/send.h"

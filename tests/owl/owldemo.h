@@ -9,6 +9,7 @@
 
 #include "owl/owl.h"
 #include "system/dialog/dialog.h"
+#include "system/dialog/dlgtemplate.h"
 #include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
 #include "system/window/show.h"

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "support/headless.h"
+#include "system/core/bmptypes.h"
 #include "system/core/memory.h"
 #include "system/gdi/gdi.h"
 #include "system/window/show.h"

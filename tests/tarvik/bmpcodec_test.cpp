@@ -1,4 +1,5 @@
 #include "tarvik/bmpcodec.h"
+#include "system/core/bmptypes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "system/core/bmptypes.h"
 #include "tarvik/bmpcodec.h"
 #include "tarvik_process.h"
 

@@ -11,6 +11,7 @@
 
 #include "app_fixture.h"
 #include "support/headless.h"
+#include "system/core/bmptypes.h"
 #include "system/core/memory.h"
 #include "system/core/msgbox.h"
 #include "system/menu/menu.h"

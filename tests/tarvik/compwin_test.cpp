@@ -14,6 +14,7 @@
 
 #include "app_fixture.h"
 #include "support/headless.h"
+#include "system/core/bmptypes.h"
 #include "system/window/inputmsgs.h"
 #include "system/window/mdimsgs.h"
 #include "system/window/messages.h"

@@ -6,8 +6,10 @@
 
 #include "support/headless.h"
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
 #include "system/core/resource.h"
 #include "system/dialog/dialog.h"
+#include "system/dialog/dlgtemplate.h"
 #include "system/gdi/gdi.h"
 #include "tarvik/resources.h"
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "system/core/bmptypes.h"
 #include "tarvik/bmpcodec.h"
 #include "tarvik_process.h"
 

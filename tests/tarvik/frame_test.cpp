@@ -8,6 +8,7 @@
 #include "app_fixture.h"
 #include "support/headless.h"
 #include "system/backends/backend.h"
+#include "system/core/bmptypes.h"
 #include "system/gdi/cursor.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuflags.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "system/core/bmptypes.h"
 #include "tarvik/bmpcodec.h"
 #include "tarvik_process.h"
 

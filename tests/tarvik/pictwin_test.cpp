@@ -12,6 +12,7 @@
 #include "app_fixture.h"
 #include "owl/scroller.h"
 #include "support/headless.h"
+#include "system/core/bmptypes.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuflags.h"
 #include "system/window/metrics.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "system/core/bmptypes.h"
 #include "system/core/files.h"
 #include "system/core/msgbox.h"
 #include "tarvik/bmpcodec.h"

@@ -5,6 +5,7 @@
 #include <array>
 #include <random>
 
+#include "system/core/bmptypes.h"
 #include "tarvik/zoom.h"
 #include "tarvik_process.h"
 

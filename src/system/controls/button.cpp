@@ -6,6 +6,7 @@
 
 #include "system/controls/controls.h"
 #include "system/controls/ctlcommon.h"
+#include "system/controls/ctlstyles.h"
 #include "system/core/keys.h"
 #include "system/dialog/dialog.h"
 #include "system/gdi/gdi.h"

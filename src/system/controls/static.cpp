@@ -7,6 +7,7 @@
 
 #include "system/controls/controls.h"
 #include "system/controls/ctlcommon.h"
+#include "system/controls/ctlstyles.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"

@@ -8,8 +8,10 @@
 #include <unordered_map>
 
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
 #include "system/core/msgbox.h"
 #include "system/dialog/dialoginternal.h"
+#include "system/dialog/dlgtemplate.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"

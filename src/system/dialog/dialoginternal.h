@@ -6,6 +6,7 @@
 
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialogquery.h"
+#include "system/dialog/dlgtemplate.h"
 #include "system/window/menumsgs.h"
 #include "system/window/messages.h"
 

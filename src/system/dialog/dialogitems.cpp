@@ -9,9 +9,11 @@
 #include <memory>
 
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
 #include "system/core/resource.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialoginternal.h"
+#include "system/dialog/dlgtemplate.h"
 #include "system/window/send.h"
 #include "system/window/styles.h"
 #include "system/window/window.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
 #include "system/core/keys.h"
 #include "system/core/msgbox.h"
 #include "system/dialog/dialog.h"

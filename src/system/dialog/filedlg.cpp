@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
 #include "system/core/msgbox.h"
 #include "system/core/resource.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialoginternal.h"
+#include "system/dialog/dlgtemplate.h"
 #include "system/gdi/gdi.h"
 #include "system/window/messages.h"
 #include "system/window/msgparams.h"

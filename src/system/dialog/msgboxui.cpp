@@ -9,6 +9,7 @@
 #include "system/core/msgbox.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialoginternal.h"
+#include "system/dialog/dlgtemplate.h"
 #include "system/driver/driver.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
 #include "system/core/keys.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialogquery.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
 #include "system/core/files.h"
 #include "system/core/keys.h"
 #include "system/core/msgbox.h"

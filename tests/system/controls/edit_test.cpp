@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls_fixture.h"
+#include "system/controls/ctlstyles.h"
 #include "system/window/focus.h"
 #include "system/window/messages.h"
 #include "system/window/msgloop.h"

@@ -1,6 +1,7 @@
 // Scroll-bar controls: the sequences the mouse and the keys send, the thumb drag, and the
 // range and position kept by SetScrollRange / SetScrollPos with SB_CTL.
 #include "controls_fixture.h"
+#include "system/controls/ctlstyles.h"
 #include "system/window/focus.h"
 #include "system/window/messages.h"
 #include "system/window/msgloop.h"

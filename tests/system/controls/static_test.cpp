@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "system/controls/ctlstyles.h"
 #include "system/gdi/cursor.h"
 #include "system/window/create.h"
 #include "system/window/messages.h"

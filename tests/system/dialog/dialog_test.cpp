@@ -8,9 +8,11 @@
 
 #include "dialog_fixture.h"
 #include "system/controls/controls.h"
+#include "system/controls/ctlstyles.h"
 #include "system/core/keys.h"
 #include "system/core/msgbox.h"
 #include "system/core/resource.h"
+#include "system/dialog/dlgtemplate.h"
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
 #include "system/window/focus.h"
