@@ -61,25 +61,50 @@ class NoProgress : public tarvik::Progress {
     bool Step(long) override { return true; }
 };
 
-// Conversion, transform and amplitude image of one picture, on fresh zeroed blocks as the
-// command's, with no window.
+// A fresh zeroed memory block, as the command gets its picture blocks, locked while it lives.
+class ZeroedBlock {
+  public:
+    explicit ZeroedBlock(std::size_t bytes)
+        : handle_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DWORD(bytes))),
+          data_(handle_ ? GlobalLock(handle_) : nullptr) {}
+    ~ZeroedBlock() {
+        if (handle_) {
+            GlobalUnlock(handle_);
+            GlobalFree(handle_);
+        }
+    }
+    ZeroedBlock(const ZeroedBlock&) = delete;
+    ZeroedBlock& operator=(const ZeroedBlock&) = delete;
+    template <class T>
+    T* as() const {
+        return static_cast<T*>(data_);
+    }
+
+  private:
+    HGLOBAL handle_;
+    void* data_;
+};
+
+// Conversion, transform and amplitude image of one picture, on fresh zeroed blocks from the
+// same allocator as the command's (so both pay the same first touches of fresh pages), with no
+// window.
 void FftArithmetic(const BITMAPINFO& info, const std::vector<BYTE>& rows,
                    const std::vector<prcomplex>& table) {
     const int w = int(info.bmiHeader.biWidth);
     const int h = int(info.bmiHeader.biHeight);
     const DWORD stride = bmp::RowStride(w);
     NoProgress none;
-    std::vector<prcomplex> samples(std::size_t(w) * h);
+    ZeroedBlock samples(std::size_t(w) * std::size_t(h) * sizeof(prcomplex));
+    ZeroedBlock image(rows.size());
     std::vector<prcomplex> a(static_cast<std::size_t>(w));
     std::vector<prcomplex> b(static_cast<std::size_t>(w));
-    std::vector<BYTE> image(rows.size());
-    tarvik::ConvertBMPToComplexRows(rows.data(), stride, table.data(), samples.data(), w, h, true,
-                                    none);
-    tarvik::Transform2D(samples.data(), w, h, a.data(), b.data(), none);
+    prcomplex* s = samples.as<prcomplex>();
+    tarvik::ConvertBMPToComplexRows(rows.data(), stride, table.data(), s, w, h, true, none);
+    tarvik::Transform2D(s, w, h, a.data(), b.data(), none);
     float lo = 0, hi = 0;
-    tarvik::FindAmplitudeRange(samples.data(), w, h, &lo, &hi, none);
-    tarvik::PlotAmplitudeRows(samples.data(), image.data(), stride, w, h, lo, hi, true, none);
-    benchmark::DoNotOptimize(image.data());
+    tarvik::FindAmplitudeRange(s, w, h, &lo, &hi, none);
+    tarvik::PlotAmplitudeRows(s, image.as<BYTE>(), stride, w, h, lo, hi, true, none);
+    benchmark::DoNotOptimize(image.as<BYTE>());
 }
 
 // Each iteration times the arithmetic and then the whole command; "ratio" is command over

@@ -98,9 +98,11 @@ bool FftPlan::Build(int n) {
     n_ = 0;
     twr_.reset(AllocateDoubles(2 * std::size_t(n)));
     twi_.reset(AllocateDoubles(2 * std::size_t(n)));
-    if (!twr_ || !twi_) {
+    group_.reset(AllocateDoubles(2 * std::size_t(kGroupTwiddles) * std::size_t(n)));
+    if (!twr_ || !twi_ || !group_) {
         twr_.reset();
         twi_.reset();
+        group_.reset();
         return false;
     }
     double* twr = twr_.get();
@@ -112,6 +114,23 @@ bool FftPlan::Build(int n) {
             const prcomplex w = sincos_tab[long(e) * b];
             twr[2 * (c + e)] = twr[2 * (c + e) + 1] = w.real;
             twi[2 * (c + e)] = twi[2 * (c + e) + 1] = w.imag;
+        }
+    }
+    // The group tables of every span c0 lie one after another: c0 - 1 groups before span c0's.
+    for (long c0 = 1; c0 < n; c0 *= 2) {
+        double* table = group_.get() + 2L * kGroupTwiddles * (c0 - 1);
+        for (long e0 = 0; e0 < c0; ++e0) {
+            double* g = table + 2L * kGroupTwiddles * e0;
+            g[0] = g[1] = 0.0;
+            for (long c = 1; c < kGroupTwiddles; c *= 2) {
+                for (long e = 0; e < c; ++e) {
+                    const long span = c0 * c;
+                    const prcomplex w =
+                        span < n ? sincos_tab[(e0 + c0 * e) * (n / span)] : prcomplex{0, 0};
+                    g[2 * (c + e)] = w.real;
+                    g[2 * (c + e) + 1] = w.imag;
+                }
+            }
         }
     }
     n_ = n;

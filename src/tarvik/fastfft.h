@@ -27,6 +27,14 @@ class FftPlan {
     // Imag()[2 (c + e)], and again at the next entry.
     const double* Real() const { return twr_.get(); }
     const double* Imag() const { return twi_.get(); }
+    // The twiddles a group of the lanes kernel's sweep from span c0 on takes (see fftlanes.h),
+    // group by group: for e0 < c0 and local span c with index e (c + e < kGroupTwiddles), the
+    // twiddle of span c0 c and index e0 + c0 e has its real part at GroupTwiddles(c0)[2 j] and
+    // its imaginary part at [2 j + 1], j = kGroupTwiddles e0 + c + e; zero where c0 c >= n.
+    static constexpr int kGroupTwiddles = 16;
+    const double* GroupTwiddles(int c0) const {
+        return group_.get() + 2L * kGroupTwiddles * (c0 - 1);
+    }
 
   private:
     struct FreeDeleter {
@@ -37,6 +45,7 @@ class FftPlan {
     int n_ = 0;
     std::unique_ptr<double, FreeDeleter> twr_;
     std::unique_ptr<double, FreeDeleter> twi_;
+    std::unique_ptr<double, FreeDeleter> group_;
 };
 
 // fft(x, y, n) through the plan of length n: the same contract and the same bits.

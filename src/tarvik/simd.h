@@ -52,17 +52,27 @@ void FftPassPair(const prcomplex* src, prcomplex* dst, int c, int n, const doubl
                  const double* twi);
 
 // The passes of spans c0, 2 c0, ... 2^(passes - 1) c0 (passes 1 to 4) of a transform of length
-// n over lines side by side (see fftlanes.h), in one sweep from in to out; lanes a multiple of 4.
+// n over lines side by side (see fftlanes.h), in one sweep from in to out, with the plan's group
+// twiddles of span c0 (FftPlan::GroupTwiddles); lanes a multiple of 4.
 void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
-                const double* twr, const double* twi);
+                const double* twiddles);
+
+// Lines that lie as rows (in.stride 1, n >= 4) copied into the split layout of the sweeps'
+// arrays (element k of lane t at out[k * lanes + t]), and back, with scale multiplying every
+// sample by n as the last sweep does.
+void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes);
+void LanesToRows(const prcomplex* in, LaneView out, int n, int lanes, bool scale);
 
 }  // namespace avx2
 
 namespace avx512 {
 
-// avx2::LanesSweep with 512-bit vectors; lanes a multiple of 8.
+// avx2::LanesSweep, LanesFromRows and LanesToRows with 512-bit vectors; lanes a multiple of 8
+// (and n >= 8 for the rows).
 void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
-                const double* twr, const double* twi);
+                const double* twiddles);
+void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes);
+void LanesToRows(const prcomplex* in, LaneView out, int n, int lanes, bool scale);
 
 }  // namespace avx512
 

@@ -18,6 +18,10 @@
 #endif
 #include <immintrin.h>
 
+#include <cstddef>
+#include <cstdint>
+
+#include "tarvik/fastfft.h"
 #include "tarvik/simd.h"
 
 #define TARVIK_AVX2 __attribute__((target("avx2,no-fma")))
@@ -41,6 +45,9 @@ namespace {
 // with the lanes next to each other or apart (gathered and scattered).
 enum class Layout { kSplit, kPacked, kScattered };
 
+// With stream, the output is packed and every vector of it lies on a boundary of its size, and
+// is stored past the caches: these are a picture's columns, whose lines are not read again
+// before the transform ends, and a store that fills a line need not read it first.
 struct Sweep {
     LaneView in;
     LaneView out;
@@ -50,15 +57,20 @@ struct Sweep {
     bool scale;
     Layout inLayout;
     Layout outLayout;
-    const double* twr;
-    const double* twi;
+    bool stream;
+    const double* twiddles;
 };
 
 Sweep MakeSweep(LaneView in, LaneView out, int n, int c0, int lanes, unsigned flags,
-                const double* twr, const double* twi) {
+                const double* twiddles, std::size_t vectorBytes) {
     auto layout = [](bool lines, const LaneView& v) {
         return !lines ? Layout::kSplit : v.laneStride == 1 ? Layout::kPacked : Layout::kScattered;
     };
+    const Layout outLayout = layout((flags & kSweepToLines) != 0, out);
+    const bool aligned = reinterpret_cast<std::uintptr_t>(out.base) % vectorBytes == 0 &&
+                         static_cast<std::size_t>(out.stride < 0 ? -out.stride : out.stride) *
+                                 sizeof(prcomplex) % vectorBytes ==
+                             0;
     return Sweep{in,
                  out,
                  n,
@@ -66,9 +78,9 @@ Sweep MakeSweep(LaneView in, LaneView out, int n, int c0, int lanes, unsigned fl
                  lanes,
                  (flags & kSweepScale) != 0,
                  layout((flags & kSweepFromLines) != 0, in),
-                 layout((flags & kSweepToLines) != 0, out),
-                 twr,
-                 twi};
+                 outLayout,
+                 outLayout == Layout::kPacked && aligned,
+                 twiddles};
 }
 
 // The groups this far ahead are asked for while one is computed: their elements lie far apart
@@ -90,10 +102,12 @@ struct Twiddle {
     __m256d r, i;
 };
 
-// s split: four real parts, then four imaginary parts.
-TARVIK_AVX2 inline __m256 Multiply(__m256 s, const Twiddle& w) {
-    const __m256d sr = _mm256_cvtps_pd(_mm256_castps256_ps128(s));
-    const __m256d si = _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1));
+// t = w s for s split at p (four real parts, then four imaginary parts), read from memory: a
+// conversion that loads its operand needs no shuffle, one from a register takes one.
+TARVIK_AVX2 inline __m256 MultiplyAt(const prcomplex* p, const Twiddle& w) {
+    const float* f = reinterpret_cast<const float*>(p);
+    const __m256d sr = _mm256_cvtps_pd(_mm_loadu_ps(f));
+    const __m256d si = _mm256_cvtps_pd(_mm_loadu_ps(f + 4));
     const __m256d tr = _mm256_sub_pd(_mm256_mul_pd(w.r, sr), _mm256_mul_pd(w.i, si));
     const __m256d ti = _mm256_add_pd(_mm256_mul_pd(w.r, si), _mm256_mul_pd(w.i, sr));
     return _mm256_set_m128(_mm256_cvtpd_ps(ti), _mm256_cvtpd_ps(tr));
@@ -117,6 +131,10 @@ TARVIK_AVX2 inline __m256 Load(const prcomplex* p) {
 TARVIK_AVX2 inline void Store(prcomplex* p, __m256 v) {
     _mm256_storeu_ps(reinterpret_cast<float*>(p), v);
 }
+// p on a 32-byte boundary.
+TARVIK_AVX2 inline void StoreStream(prcomplex* p, __m256 v) {
+    _mm256_stream_ps(reinterpret_cast<float*>(p), v);
+}
 TARVIK_AVX2 inline __m256 Gather(const prcomplex* p, Index index) {
     return _mm256_castpd_ps(_mm256_i64gather_pd(reinterpret_cast<const double*>(p), index, 8));
 }
@@ -133,6 +151,38 @@ TARVIK_AVX2 inline void Scatter(prcomplex* p, Index index, __m256 v) {
 }
 TARVIK_AVX2 inline __m256 Broadcast(float v) {
     return _mm256_set1_ps(v);
+}
+
+// Four samples each of four lines that lie as rows (line t from p + t * laneStride) into four
+// split vectors, vector k holding sample k of every line: a 4 x 4 transpose of the samples.
+TARVIK_AVX2 inline void LoadTransposed(const prcomplex* p, long laneStride, __m256 v[4]) {
+    const __m256d r0 = _mm256_loadu_pd(reinterpret_cast<const double*>(p));
+    const __m256d r1 = _mm256_loadu_pd(reinterpret_cast<const double*>(p + laneStride));
+    const __m256d r2 = _mm256_loadu_pd(reinterpret_cast<const double*>(p + 2 * laneStride));
+    const __m256d r3 = _mm256_loadu_pd(reinterpret_cast<const double*>(p + 3 * laneStride));
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
+    const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+    const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+    v[0] = Split(_mm256_castpd_ps(_mm256_permute2f128_pd(t0, t2, 0x20)));
+    v[1] = Split(_mm256_castpd_ps(_mm256_permute2f128_pd(t1, t3, 0x20)));
+    v[2] = Split(_mm256_castpd_ps(_mm256_permute2f128_pd(t0, t2, 0x31)));
+    v[3] = Split(_mm256_castpd_ps(_mm256_permute2f128_pd(t1, t3, 0x31)));
+}
+// The inverse of LoadTransposed.
+TARVIK_AVX2 inline void StoreTransposed(prcomplex* p, long laneStride, const __m256 v[4]) {
+    const __m256d w0 = _mm256_castps_pd(Join(v[0]));
+    const __m256d w1 = _mm256_castps_pd(Join(v[1]));
+    const __m256d w2 = _mm256_castps_pd(Join(v[2]));
+    const __m256d w3 = _mm256_castps_pd(Join(v[3]));
+    const __m256d t0 = _mm256_permute2f128_pd(w0, w2, 0x20);
+    const __m256d t1 = _mm256_permute2f128_pd(w1, w3, 0x20);
+    const __m256d t2 = _mm256_permute2f128_pd(w0, w2, 0x31);
+    const __m256d t3 = _mm256_permute2f128_pd(w1, w3, 0x31);
+    _mm256_storeu_pd(reinterpret_cast<double*>(p), _mm256_unpacklo_pd(t0, t1));
+    _mm256_storeu_pd(reinterpret_cast<double*>(p + laneStride), _mm256_unpackhi_pd(t0, t1));
+    _mm256_storeu_pd(reinterpret_cast<double*>(p + 2 * laneStride), _mm256_unpacklo_pd(t2, t3));
+    _mm256_storeu_pd(reinterpret_cast<double*>(p + 3 * laneStride), _mm256_unpackhi_pd(t2, t3));
 }
 // z n for a power of two n: the float product rounds the exact product once, as the double
 // product (exact) rounded to float does.
@@ -152,8 +202,16 @@ TARVIK_AVX2 inline __m256 Sub(__m256 a, __m256 b) {
 }  // namespace
 
 void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
-                const double* twr, const double* twi) {
-    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twr, twi), passes);
+                const double* twiddles) {
+    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twiddles, sizeof(Vector)), passes);
+}
+
+void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes) {
+    RowsToSplit(in, out, n, lanes);
+}
+
+void LanesToRows(const prcomplex* in, LaneView out, int n, int lanes, bool scale) {
+    SplitToRows(in, out, n, lanes, scale);
 }
 
 }  // namespace avx2
@@ -172,9 +230,10 @@ struct Twiddle {
 };
 
 // s split: eight real parts, then eight imaginary parts.
-TARVIK_AVX512 inline __m512 Multiply(__m512 s, const Twiddle& w) {
-    const __m512d sr = _mm512_cvtps_pd(_mm512_castps512_ps256(s));
-    const __m512d si = _mm512_cvtps_pd(_mm512_extractf32x8_ps(s, 1));
+TARVIK_AVX512 inline __m512 MultiplyAt(const prcomplex* p, const Twiddle& w) {
+    const float* f = reinterpret_cast<const float*>(p);
+    const __m512d sr = _mm512_cvtps_pd(_mm256_loadu_ps(f));
+    const __m512d si = _mm512_cvtps_pd(_mm256_loadu_ps(f + 8));
     const __m512d tr = _mm512_sub_pd(_mm512_mul_pd(w.r, sr), _mm512_mul_pd(w.i, si));
     const __m512d ti = _mm512_add_pd(_mm512_mul_pd(w.r, si), _mm512_mul_pd(w.i, sr));
     return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(tr)), _mm512_cvtpd_ps(ti), 1);
@@ -201,6 +260,9 @@ TARVIK_AVX512 inline __m512 Load(const prcomplex* p) {
 TARVIK_AVX512 inline void Store(prcomplex* p, __m512 v) {
     _mm512_storeu_ps(reinterpret_cast<float*>(p), v);
 }
+TARVIK_AVX512 inline void StoreStream(prcomplex* p, __m512 v) {
+    _mm512_stream_ps(reinterpret_cast<float*>(p), v);
+}
 TARVIK_AVX512 inline __m512 Gather(const prcomplex* p, Index index) {
     return _mm512_castpd_ps(_mm512_i64gather_pd(index, reinterpret_cast<const double*>(p), 8));
 }
@@ -209,6 +271,67 @@ TARVIK_AVX512 inline void Scatter(prcomplex* p, Index index, __m512 v) {
 }
 TARVIK_AVX512 inline __m512 Broadcast(float v) {
     return _mm512_set1_ps(v);
+}
+
+// Eight samples each of eight lines that lie as rows (line t from p + t * laneStride) into
+// eight split vectors, vector k holding sample k of every line: an 8 x 8 transpose of the
+// samples in three steps, the last of which also splits the parts.
+TARVIK_AVX512 inline void LoadTransposed(const prcomplex* p, long laneStride, __m512 v[8]) {
+    __m512d t[8];
+    for (int r = 0; r < 8; r += 2) {
+        const __m512d a = _mm512_loadu_pd(reinterpret_cast<const double*>(p + r * laneStride));
+        const __m512d b =
+            _mm512_loadu_pd(reinterpret_cast<const double*>(p + (r + 1) * laneStride));
+        t[r] = _mm512_unpacklo_pd(a, b);
+        t[r + 1] = _mm512_unpackhi_pd(a, b);
+    }
+    __m512 u[8];
+    for (int q = 0; q < 2; ++q) {
+        for (int h = 0; h < 2; ++h) {
+            const __m512d a = t[4 * q + h];
+            const __m512d b = t[4 * q + h + 2];
+            u[4 * q + 2 * h] = _mm512_castpd_ps(_mm512_shuffle_f64x2(a, b, 0x88));
+            u[4 * q + 2 * h + 1] = _mm512_castpd_ps(_mm512_shuffle_f64x2(a, b, 0xDD));
+        }
+    }
+    const __m512i low = _mm512_setr_epi32(0, 2, 8, 10, 16, 18, 24, 26, 1, 3, 9, 11, 17, 19, 25, 27);
+    const __m512i high =
+        _mm512_setr_epi32(4, 6, 12, 14, 20, 22, 28, 30, 5, 7, 13, 15, 21, 23, 29, 31);
+    // u[j] holds samples {k, k + 4} of lines 0-3 (u[j + 4]: lines 4-7) for k = 0, 2, 1, 3.
+    constexpr int kFirst[4] = {0, 2, 1, 3};
+    for (int j = 0; j < 4; ++j) {
+        v[kFirst[j]] = _mm512_permutex2var_ps(u[j], low, u[j + 4]);
+        v[kFirst[j] + 4] = _mm512_permutex2var_ps(u[j], high, u[j + 4]);
+    }
+}
+// The inverse of LoadTransposed.
+TARVIK_AVX512 inline void StoreTransposed(prcomplex* p, long laneStride, const __m512 v[8]) {
+    const __m512i low = _mm512_setr_epi32(0, 8, 1, 9, 16, 24, 17, 25, 2, 10, 3, 11, 18, 26, 19, 27);
+    const __m512i high =
+        _mm512_setr_epi32(4, 12, 5, 13, 20, 28, 21, 29, 6, 14, 7, 15, 22, 30, 23, 31);
+    constexpr int kFirst[4] = {0, 2, 1, 3};
+    __m512d u[8];
+    for (int j = 0; j < 4; ++j) {
+        u[j] = _mm512_castps_pd(_mm512_permutex2var_ps(v[kFirst[j]], low, v[kFirst[j] + 4]));
+        u[j + 4] = _mm512_castps_pd(_mm512_permutex2var_ps(v[kFirst[j]], high, v[kFirst[j] + 4]));
+    }
+    const __m512i even = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
+    const __m512i odd = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+    __m512d t[8];
+    for (int q = 0; q < 2; ++q) {
+        for (int h = 0; h < 2; ++h) {
+            const __m512d a = u[4 * q + 2 * h];
+            const __m512d b = u[4 * q + 2 * h + 1];
+            t[4 * q + h] = _mm512_permutex2var_pd(a, even, b);
+            t[4 * q + h + 2] = _mm512_permutex2var_pd(a, odd, b);
+        }
+    }
+    for (int r = 0; r < 8; r += 2) {
+        _mm512_storeu_pd(reinterpret_cast<double*>(p + r * laneStride),
+                         _mm512_unpacklo_pd(t[r], t[r + 1]));
+        _mm512_storeu_pd(reinterpret_cast<double*>(p + (r + 1) * laneStride),
+                         _mm512_unpackhi_pd(t[r], t[r + 1]));
+    }
 }
 TARVIK_AVX512 inline __m512 Scale(__m512 v, __m512 factor) {
     return _mm512_mul_ps(v, factor);
@@ -226,8 +349,16 @@ TARVIK_AVX512 inline __m512 Sub(__m512 a, __m512 b) {
 }  // namespace
 
 void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
-                const double* twr, const double* twi) {
-    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twr, twi), passes);
+                const double* twiddles) {
+    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twiddles, sizeof(Vector)), passes);
+}
+
+void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes) {
+    RowsToSplit(in, out, n, lanes);
+}
+
+void LanesToRows(const prcomplex* in, LaneView out, int n, int lanes, bool scale) {
+    SplitToRows(in, out, n, lanes, scale);
 }
 
 }  // namespace avx512

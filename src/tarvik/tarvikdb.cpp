@@ -84,6 +84,28 @@ void ClickCancel(HWND dialog) {
     sys::PostInput(e);
 }
 
+// value followed by a percent sign into out (size bytes), as "%ld%%" writes it; the values of
+// a running operation, 0 to 100, without going through printf.
+void FormatPercent(char* out, std::size_t size, long value) {
+    if (value < 0 || value > 100 || size < 5) {
+        std::snprintf(out, size, "%ld%%", value);
+        return;
+    }
+    char* p = out;
+    if (value >= 100) {
+        *p++ = '1';
+        *p++ = '0';
+        *p++ = '0';
+    } else {
+        if (value >= 10) {
+            *p++ = char('0' + value / 10);
+        }
+        *p++ = char('0' + value % 10);
+    }
+    *p++ = '%';
+    *p = '\0';
+}
+
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -163,7 +185,7 @@ void TProgressDialog::WMSetProgress(TMessage& msg) {
         return;
     }
     lProgress = value;
-    std::snprintf(szPercent, sizeof szPercent, "%ld%%", value);
+    FormatPercent(szPercent, sizeof szPercent, value);
     DrawBar(rcBar.left + int(value * (rcBar.right - rcBar.left) / 100));
     SetDlgItemText(HWindow, kPercentId, szPercent);
     UpdateWindow(hBarWnd);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -77,10 +78,13 @@ TEST(FastFft, EveryBitOfEveryLengthEqualsThePlainKernel) {
 // layouts the transform meets: lanes next to each other with the elements the other way round
 // in memory (a picture's columns), transformed in place; the same written to another array;
 // and whole lines one after another (a picture's rows), in place and multiplied by n as the row
-// pass multiplies them.
+// pass multiplies them, also with a gap between the lines. Rows are transposed in and out by
+// blocks of a vector's lanes; rows shorter than that go through the gathering sweeps. Columns
+// whose vectors all lie on 64-byte boundaries (a picture's in its memory block) are stored past
+// the caches.
 TEST(FastFft, LanesEqualThePlainKernelLineByLine) {
     std::mt19937 random(16);
-    enum Layout { kColumns, kColumnsToOther, kRows };
+    enum Layout { kColumns, kColumnsToOther, kColumnsAligned, kRows, kRowsApart };
     for (SimdLevel level : Levels()) {
         LevelGuard guard(level);
         if (!LanesAvailable()) {
@@ -88,12 +92,21 @@ TEST(FastFft, LanesEqualThePlainKernelLineByLine) {
         }
         for (int n = 2; n <= 8192; n *= 2) {
             for (int lanes : {kMinLanes, 2 * kMinLanes, kMaxLanes}) {
-                for (Layout layout : {kColumns, kColumnsToOther, kRows}) {
-                    const long gap = lanes + 3;
-                    Samples memory(std::size_t(n) * gap), other(std::size_t(n) * lanes);
-                    const LaneView in = layout == kRows
-                                            ? LaneView{memory.data(), 1, n}
-                                            : LaneView{memory.data() + long(n - 1) * gap, -gap};
+                for (Layout layout :
+                     {kColumns, kColumnsToOther, kColumnsAligned, kRows, kRowsApart}) {
+                    // Aligned columns lie a whole number of 64-byte lines apart.
+                    const long gap =
+                        layout == kColumnsAligned ? (lanes + 3 + 7) / 8 * 8 : lanes + 3;
+                    const bool rows = layout == kRows || layout == kRowsApart;
+                    Samples memory(std::size_t(n + 3) * gap + 8), other(std::size_t(n) * lanes);
+                    prcomplex* base = memory.data();
+                    while (reinterpret_cast<std::uintptr_t>(base) % 64 != 0) {
+                        ++base;
+                    }
+                    const LaneView in = layout == kRows ? LaneView{base, 1, n}
+                                        : layout == kRowsApart
+                                            ? LaneView{base, 1, n + 3}
+                                            : LaneView{base + long(n - 1) * gap, -gap};
                     const LaneView out =
                         layout == kColumnsToOther ? LaneView{other.data(), lanes} : in;
                     std::vector<Samples> expected(lanes);
@@ -104,7 +117,7 @@ TEST(FastFft, LanesEqualThePlainKernelLineByLine) {
                         }
                         Samples x = line, y(n);
                         expected[t] = fft(x.data(), y.data(), n) == 1 ? x : y;
-                        if (layout == kRows) {
+                        if (rows) {
                             for (prcomplex& z : expected[t]) {
                                 z = {float(double(z.real) * n), float(double(z.imag) * n)};
                             }
@@ -113,7 +126,7 @@ TEST(FastFft, LanesEqualThePlainKernelLineByLine) {
                     const FftPlan* plan = FftPlan::For(n);
                     ASSERT_NE(plan, nullptr);
                     Samples scratch(LanesScratch(n, lanes));
-                    TransformLanes(*plan, in, out, lanes, scratch.data(), layout == kRows);
+                    TransformLanes(*plan, in, out, lanes, scratch.data(), rows);
                     for (int t = 0; t < lanes; ++t) {
                         Samples got(n);
                         for (int k = 0; k < n; ++k) {

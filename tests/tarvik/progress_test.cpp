@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "owl/applicat.h"
@@ -151,6 +152,7 @@ TEST_F(ProgressTest, BarDrawnInStepsLooksAsDrawnAtOnce) {
             expected = background;
         }
         Send(step.value);
+        EXPECT_EQ(PercentText(), std::to_string(step.value) + "%");
         rectangle(int(step.value * w / 100));
         EXPECT_EQ(shown(), expected);
     }

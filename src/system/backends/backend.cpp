@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <ctime>
 
 namespace sys {
 
@@ -19,8 +20,21 @@ std::uint64_t WallClockMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// The clock a poll asks whether a frame is due: it is read at every poll of a long operation
+// while the screen has changes not shown yet, and the coarse monotonic clock (a resolution of a
+// few milliseconds, well below the frame intervals) costs a fraction of the precise one. It
+// runs up to one tick behind the precise clock.
+std::uint64_t CoarseClockMs() {
+    timespec now{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) {
+        return WallClockMs();
+    }
+    return std::uint64_t(now.tv_sec) * 1000u + std::uint64_t(now.tv_nsec) / 1000000u;
+}
+
 struct Pacing {
     FrameClock clock = &WallClockMs;
+    FrameClock pollClock = &CoarseClockMs;
     std::uint64_t lastFrame = 0;  // when the last frame was shown
     std::uint64_t lastCost = 0;   // how long showing it took
     bool shownOnce = false;
@@ -98,14 +112,18 @@ void PresentIfDue() {
     const std::uint64_t interval =
         std::clamp(p.lastCost * kBusyWorkPerPresent, std::uint64_t(kBusyFrameMs),
                    std::uint64_t(kBusyFrameMaxMs));
-    if (p.shownOnce && p.clock() - p.lastFrame < interval) {
-        return;
+    if (p.shownOnce) {
+        const std::uint64_t now = p.pollClock();
+        if (now < p.lastFrame || now - p.lastFrame < interval) {
+            return;
+        }
     }
     PresentScreen();
 }
 
 void SetFrameClock(FrameClock clock) {
     Pace().clock = clock != nullptr ? clock : &WallClockMs;
+    Pace().pollClock = clock != nullptr ? clock : &CoarseClockMs;
     Pace().shownOnce = false;
 }
 

@@ -59,6 +59,7 @@ UINT TextFormat(DWORD style) {
 struct Renderings {
     static constexpr std::size_t kMost = 512;
     std::unordered_map<std::string, std::vector<std::uint32_t>> kept;
+    std::string key;  // the key of the paint in hand, kept to reuse its storage
 };
 
 Renderings& KeptRenderings() {
@@ -71,13 +72,14 @@ void PaintText(HWND hwnd, HDC dc, const RECT& client) {
     const COLORREF ink = GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const UINT format = TextFormat(StyleOf(hwnd));
-    std::string key = text;
+    Renderings& r = KeptRenderings();
+    std::string& key = r.key;
+    key.assign(text);
     key.push_back('\0');
     for (std::uint32_t v : {std::uint32_t(client.right), std::uint32_t(client.bottom),
                             std::uint32_t(format), std::uint32_t(ink), std::uint32_t(face)}) {
         key.append(reinterpret_cast<const char*>(&v), sizeof v);
     }
-    Renderings& r = KeptRenderings();
     if (auto it = r.kept.find(key);
         it != r.kept.end() && sys::gdi::WriteRect(dc, client, it->second)) {
         return;
@@ -92,7 +94,7 @@ void PaintText(HWND hwnd, HDC dc, const RECT& client) {
         if (r.kept.size() >= Renderings::kMost) {
             r.kept.clear();
         }
-        r.kept.insert_or_assign(std::move(key), std::move(pixels));
+        r.kept.insert_or_assign(key, std::move(pixels));
     }
 }
 

@@ -88,7 +88,8 @@ Region SystemRegion(const DC& dc, const Screen& screen) {
 
 void RebuildScreenClip(DC& dc, Screen& screen) {
     DC::Cache& c = dc.cache;
-    c.origin = ScreenOrigin(dc);
+    c.origin =
+        c.haveKnownOrigin && c.knownLayout == LayoutGeneration() ? c.knownOrigin : ScreenOrigin(dc);
     c.clip = SystemRegion(dc, screen);
     if (dc.state.clip) {
         Region own = *dc.state.clip;
@@ -205,13 +206,18 @@ using namespace sys::gdi;
 
 namespace sys {
 
-HDC MakeScreenDC(HWND hwnd, bool client, const Region* extraClip) {
+HDC MakeScreenDC(HWND hwnd, bool client, const Region* extraClip, const POINT* origin) {
     auto dc = std::make_unique<DC>();
     dc->type = DC::Type::Screen;
     dc->hwnd = hwnd;
     dc->client = client;
     if (extraClip) {
         dc->extraClip = *extraClip;
+    }
+    if (origin && hwnd) {
+        dc->cache.haveKnownOrigin = true;
+        dc->cache.knownLayout = LayoutGeneration();
+        dc->cache.knownOrigin = *origin;
     }
     return AddDC(std::move(dc));
 }

@@ -36,6 +36,15 @@ std::uint32_t ApplyRop2(int rop2, std::uint32_t pen, std::uint32_t dst) {
     return r & 0xFFFFFF;
 }
 
+// The operations whose result does not depend on the destination become plain stores of the
+// colour ApplyRop2 gives them.
+void AsCopy(int& rop2, std::uint32_t& color) {
+    if (rop2 == R2_BLACK || rop2 == R2_WHITE) {
+        color = ApplyRop2(rop2, color, 0);
+        rop2 = R2_COPYPEN;
+    }
+}
+
 }  // namespace
 
 std::uint32_t StoredColor(const Target& t, COLORREF c) {
@@ -54,6 +63,7 @@ void Touched(const Target& t, const RECT& r) {
 }
 
 void PaintSpan(const Target& t, int y, int x0, int x1, std::uint32_t color, int rop2) {
+    AsCopy(rop2, color);
     std::uint32_t* row = t.pixels + std::size_t(y) * std::size_t(t.width);
     if (rop2 == R2_COPYPEN) {
         std::fill(row + x0, row + x1, color);
@@ -68,6 +78,7 @@ namespace {
 
 // One rectangle of target pixels, row by row; a narrow one (a frame's side) costs a store a row.
 void PaintRect(const Target& t, const RECT& r, std::uint32_t color, int rop2) {
+    AsCopy(rop2, color);
     const std::size_t stride = std::size_t(t.width);
     const int n = r.right - r.left;
     std::uint32_t* row = t.pixels + std::size_t(r.top) * stride + std::size_t(r.left);

@@ -113,6 +113,10 @@ struct DC {
         int height = 0;
         POINT origin;
         Region clip;
+        // The origin its maker knew, and the layout it was known for.
+        bool haveKnownOrigin = false;
+        std::uint64_t knownLayout = 0;
+        POINT knownOrigin{};
     } cache;
     std::uint64_t clipVersion = 1;
 };

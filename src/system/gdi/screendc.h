@@ -11,8 +11,11 @@ namespace sys {
 // A device context drawing onto the screen for hwnd: its client area (client = true; origin at
 // the client's top-left) or the whole window (client = false). extraClip, when not null, is a
 // region in screen coordinates that further limits drawing (BeginPaint passes the update
-// region). hwnd null means the whole screen. Freed with ReleaseDC / EndPaint, or FreeScreenDC.
-HDC MakeScreenDC(HWND hwnd, bool client, const Region* extraClip);
+// region). hwnd null means the whole screen. origin, when not null, is where that area's
+// top-left lies on the screen now (a caller that has just worked it out saves the context
+// working it out again; it is used only while the windows' layout stays as it is). Freed with
+// ReleaseDC / EndPaint, or FreeScreenDC.
+HDC MakeScreenDC(HWND hwnd, bool client, const Region* extraClip, const POINT* origin = nullptr);
 void FreeScreenDC(HDC dc);
 // Clip region of a device context in screen coordinates (tests and the driver).
 Region ScreenDCClip(HDC dc);

@@ -352,10 +352,12 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     w->erase = false;
     *ps = PAINTSTRUCT{};
     ps->rcPaint = area.bounds();
-    POINT o = sys::ClientOrigin(hwnd);
+    // The client's top-left on the screen, from the client rectangle already in hand.
+    const RECT onScreen = WindowRectOnScreen(w);
+    POINT o{onScreen.left + c.left, onScreen.top + c.top};
     area.offset(o.x, o.y);
     ForgetStaleSavedBits(w, area);
-    ps->hdc = sys::MakeScreenDC(hwnd, true, &area);
+    ps->hdc = sys::MakeScreenDC(hwnd, true, &area, &o);
     if (erase) {
         ps->fErase =
             SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;

@@ -66,11 +66,12 @@ void SaveBits(Window* w) {
     w->savedRect = r.bounds();
     const Screen& s = sys::TheScreen();
     const int width = Width(w->savedRect);
-    w->savedBits.resize(std::size_t(width) * Height(w->savedRect));
+    // Row by row onto the end: the copy is the only write to the kept pixels.
+    w->savedBits.clear();
+    w->savedBits.reserve(std::size_t(width) * Height(w->savedRect));
     for (int y = w->savedRect.top; y < w->savedRect.bottom; ++y) {
-        std::memcpy(&w->savedBits[std::size_t(y - w->savedRect.top) * width],
-                    s.pixels() + std::size_t(y) * s.width() + w->savedRect.left,
-                    std::size_t(width) * sizeof(std::uint32_t));
+        const std::uint32_t* row = s.pixels() + std::size_t(y) * s.width() + w->savedRect.left;
+        w->savedBits.insert(w->savedBits.end(), row, row + width);
     }
     w->haveSavedBits = true;
 }
