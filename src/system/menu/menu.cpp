@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "system/core/resource.h"
 #include "system/menu/menu.h"
@@ -20,10 +21,12 @@ namespace {
 // Menu handles count up from here; they are never reused.
 constexpr std::uintptr_t kFirstMenuHandle = 0x4D000;
 
+// Menus and window menus are looked up at every client-area query of a top-level window, so
+// they are hashed.
 struct MenuStore {
-    std::map<std::uintptr_t, std::unique_ptr<MenuData>> menus;
+    std::unordered_map<std::uintptr_t, std::unique_ptr<MenuData>> menus;
     std::uintptr_t next = kFirstMenuHandle;
-    std::map<HWND, HMENU> windowMenus;
+    std::unordered_map<HWND, HMENU> windowMenus;
     std::map<std::string, std::vector<MenuItemTemplate>> templates;
 };
 
@@ -106,6 +109,9 @@ int FindLabel(const MenuData& data, const std::string& label) {
 }  // namespace
 
 MenuData* MenuOf(HMENU menu) {
+    if (menu == nullptr) {
+        return nullptr;
+    }
     auto& menus = Store().menus;
     auto it = menus.find(reinterpret_cast<std::uintptr_t>(menu));
     return it == menus.end() ? nullptr : it->second.get();
