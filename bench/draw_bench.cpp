@@ -8,6 +8,7 @@
 #include "system/core/region.h"
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/gdi/screendc.h"
 #include "system/window/metrics.h"
 

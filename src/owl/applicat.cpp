@@ -5,9 +5,7 @@
 
 #include "owl/dialog.h"
 #include "owl/mdi.h"
-#include "system/controls/controls.h"
 #include "system/core/msgbox.h"
-#include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
 #include "system/window/messages.h"

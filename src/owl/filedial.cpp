@@ -3,7 +3,6 @@
 
 #include <cassert>
 
-#include "system/controls/controls.h"
 #include "system/core/resource.h"
 #include "system/dialog/dialog.h"
 #include "system/menu/menu.h"

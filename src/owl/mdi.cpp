@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "system/controls/controls.h"
-#include "system/dialog/dialog.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
 #include "system/window/create.h"

@@ -7,6 +7,7 @@
 
 #include "owl/window.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/paint.h"
 #include "system/window/position.h"
 #include "system/window/scrollbars.h"

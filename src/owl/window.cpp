@@ -3,10 +3,8 @@
 
 #include "owl/mdi.h"
 #include "owl/scroller.h"
-#include "system/controls/controls.h"
-#include "system/dialog/dialog.h"
 #include "system/gdi/cursor.h"
-#include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
 #include "system/window/create.h"

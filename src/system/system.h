@@ -11,6 +11,8 @@
 #include "system/dialog/dlgtemplate.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/menu/menu.h"
 #include "system/shell/clipboard.h"
 #include "system/shell/help.h"

@@ -9,6 +9,7 @@
 #include "system/core/bmptypes.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuflags.h"
 #include "system/window/inputmsgs.h"

@@ -11,6 +11,7 @@
 #include "system/core/bmptypes.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/menu/menu.h"
 #include "system/shell/clipboard.h"
 #include "system/window/create.h"

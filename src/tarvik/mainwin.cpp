@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "owl/applicat.h"
-#include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
 #include "system/core/bmptypes.h"
 #include "system/core/keys.h"
 #include "system/driver/driver.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuflags.h"
 #include "system/shell/clipboard.h"

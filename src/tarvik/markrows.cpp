@@ -1,4 +1,6 @@
 #include "tarvik/markrows.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 
 #include <new>
 

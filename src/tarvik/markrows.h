@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "system/core/wintypes.h"
-#include "system/gdi/gdi.h"
 
 namespace tarvik {
 

@@ -5,6 +5,7 @@
 
 #include "system/core/bmptypes.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/focus.h"
 #include "system/window/paint.h"
 #include "tarvik/compwin.h"

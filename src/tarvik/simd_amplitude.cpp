@@ -463,4 +463,53 @@ TARVIK_AVX512 int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin,
     return plain + avx2::GreyRow(in + x, out + x, count - x, fMin, s);
 }
 
+// ---- Grey values of the inverse transform --------------------------------------------------
+
+// The plain row's operations lane by lane: the quotient in double (by a power of two it is a
+// product by the exact reciprocal, which equals the quotient), rounded to float; floor, the
+// comparison with 0.5 and the sum in double; the truncation to 64 bits and its low byte, 0
+// beyond 9.2e18 and for NaN.
+TARVIK_AVX512 void InverseGreyRow(const prcomplex* in, BYTE* out, int w, int y, bool centred,
+                                  float divisor) {
+    int exponent;
+    const bool power = std::frexp(divisor, &exponent) == 0.5f && exponent > -125 && exponent < 126;
+    const __m512d scale = _mm512_set1_pd(power ? 1.0 / double(divisor) : 0.0);
+    const __m512d d = _mm512_set1_pd(double(divisor));
+    const __m512i reals =
+        _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    // The sign bit of the real parts of x + y odd, for x from a multiple of 16.
+    const __m512i oddBits =
+        _mm512_setr_epi32(0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0, INT32_MIN, 0,
+                          INT32_MIN, 0, INT32_MIN, 0, INT32_MIN);
+    const __m512i flip = !centred       ? _mm512_setzero_si512()
+                         : (y & 1) == 0 ? oddBits
+                                        : _mm512_xor_si512(oddBits, _mm512_set1_epi32(INT32_MIN));
+    const __m512d half = _mm512_set1_pd(double(0.5f));
+    const __m512d limit = _mm512_set1_pd(9.2e18);
+    const __m512d one = _mm512_set1_pd(1.0);
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const float* f = reinterpret_cast<const float*>(in + x);
+        const __m512 v = _mm512_castsi512_ps(
+            _mm512_xor_si512(_mm512_castps_si512(_mm512_permutex2var_ps(_mm512_loadu_ps(f), reals,
+                                                                        _mm512_loadu_ps(f + 16))),
+                             flip));
+        for (int half8 = 0; half8 < 2; ++half8) {
+            const __m512d vd = _mm512_cvtps_pd(half8 == 0 ? _mm512_castps512_ps256(v)
+                                                          : _mm512_extractf32x8_ps(v, 1));
+            const __m512d q = _mm512_cvtps_pd(
+                _mm512_cvtpd_ps(power ? _mm512_mul_pd(vd, scale) : _mm512_div_pd(vd, d)));
+            const __m512d frac = _mm512_sub_pd(
+                q, _mm512_roundscale_pd(q, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+            const __m512d rounded =
+                _mm512_mask_add_pd(q, _mm512_cmp_pd_mask(frac, half, _CMP_GE_OQ), q, one);
+            const __mmask8 inRange = _mm512_cmp_pd_mask(_mm512_abs_pd(rounded), limit, _CMP_LT_OQ);
+            const __m512i bits = _mm512_maskz_mov_epi64(inRange, _mm512_cvttpd_epi64(rounded));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x + 8 * half8),
+                             _mm512_cvtepi64_epi8(bits));
+        }
+    }
+    rows::ToGrey(in + x, out + x, w - x, y + x, centred, divisor);
+}
+
 }  // namespace tarvik::avx512

@@ -46,4 +46,7 @@ int GreyRow(const prcomplex* in, BYTE* out, int count, float fMin, float s);
 void RoughAmplitudeRow(const double* power, double* y, int count);
 constexpr double kRoughAmplitudeBound = 0x1p-25;
 
+// rows::ToGrey sixteen samples at a time.
+void InverseGreyRow(const prcomplex* in, BYTE* out, int w, int y, bool centred, float divisor);
+
 }  // namespace tarvik::avx512

@@ -199,21 +199,6 @@ TARVIK_AVX2 inline __m256 Sub(__m256 a, __m256 b) {
 #include "tarvik/simd_lanes_sweep.inc"
 #undef TARVIK_LANES_TARGET
 
-}  // namespace
-
-void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
-                const double* twiddles) {
-    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twiddles, sizeof(Vector)), passes);
-}
-
-void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes) {
-    RowsToSplit(in, out, n, lanes);
-}
-
-void LanesToRows(const prcomplex* in, LaneView out, int n, int lanes, bool scale) {
-    SplitToRows(in, out, n, lanes, scale);
-}
-
 }  // namespace avx2
 
 namespace avx512 {
@@ -345,21 +330,6 @@ TARVIK_AVX512 inline __m512 Sub(__m512 a, __m512 b) {
 
 #include "tarvik/simd_lanes_sweep.inc"
 #undef TARVIK_LANES_TARGET
-
-}  // namespace
-
-void LanesSweep(LaneView in, LaneView out, int n, int c0, int passes, int lanes, unsigned flags,
-                const double* twiddles) {
-    RunSweep(MakeSweep(in, out, n, c0, lanes, flags, twiddles, sizeof(Vector)), passes);
-}
-
-void LanesFromRows(LaneView in, prcomplex* out, int n, int lanes) {
-    RowsToSplit(in, out, n, lanes);
-}
-
-void LanesToRows(const prcomplex* in, LaneView out, int n, int lanes, bool scale) {
-    SplitToRows(in, out, n, lanes, scale);
-}
 
 }  // namespace avx512
 

@@ -313,11 +313,17 @@ bool ConvertComplexToBMPRows(const prcomplex* samples, BYTE* pixels, DWORD strid
                              bool centred, Progress& progress) {
     const float fw = float(w);
     const float divisor = fw * fw * fw * fw;
+    const bool wide = ActiveSimdLevel() >= SimdLevel::Avx512;
     OrderedLoop loop = RowLoop(h, progress);
     loop.body = [&](long first, long last, int) {
         for (long y = first; y < last; ++y) {
-            rows::ToGrey(StoredRow(samples, y, w, h), pixels + std::size_t(h - 1 - y) * stride, w,
-                         int(y), centred, divisor);
+            BYTE* out = pixels + std::size_t(h - 1 - y) * stride;
+            if (wide) {
+                avx512::InverseGreyRow(StoredRow(samples, y, w, h), out, w, int(y), centred,
+                                       divisor);
+            } else {
+                rows::ToGrey(StoredRow(samples, y, w, h), out, w, int(y), centred, divisor);
+            }
         }
     };
     return RunOrdered(loop) == h;

@@ -9,13 +9,13 @@
 #include <new>
 
 #include "owl/applicat.h"
-#include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
 #include "system/core/bmptypes.h"
 #include "system/core/input.h"
 #include "system/dialog/dialog.h"
 #include "system/driver/driver.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/create.h"
 #include "system/window/focus.h"
 #include "system/window/messages.h"

@@ -8,7 +8,6 @@
 #include "owl/owl.h"
 #include "support/headless.h"
 #include "system/core/msgbox.h"
-#include "system/dialog/dialog.h"
 #include "system/dialog/dlgtemplate.h"
 #include "system/window/messages.h"
 #include "system/window/send.h"

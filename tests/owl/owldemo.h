@@ -8,9 +8,9 @@
 #include <string>
 
 #include "owl/owl.h"
-#include "system/dialog/dialog.h"
 #include "system/dialog/dlgtemplate.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/menu/menu.h"
 #include "system/window/show.h"
 #include "system/window/styles.h"

@@ -9,6 +9,7 @@
 #include "owl/owl.h"
 #include "support/headless.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/msgloop.h"
 #include "system/window/nonclient.h"
 #include "system/window/paint.h"

@@ -15,6 +15,8 @@
 #include "app_fixture.h"
 #include "support/headless.h"
 #include "system/core/bmptypes.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/inputmsgs.h"
 #include "system/window/mdimsgs.h"
 #include "system/window/messages.h"

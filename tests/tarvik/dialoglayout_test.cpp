@@ -11,6 +11,8 @@
 #include "system/dialog/dialog.h"
 #include "system/dialog/dlgtemplate.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "tarvik/resources.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "app_fixture.h"
 #include "support/headless.h"
 #include "system/core/bmptypes.h"
+#include "system/gdi/gdi.h"
 #include "system/window/window.h"
 #include "tarvik/compwin.h"
 #include "tarvik/mainwin.h"

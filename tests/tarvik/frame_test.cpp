@@ -10,6 +10,8 @@
 #include "system/backends/backend.h"
 #include "system/core/bmptypes.h"
 #include "system/gdi/cursor.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuflags.h"
 #include "system/shell/clipboard.h"

@@ -13,6 +13,7 @@
 #include "owl/scroller.h"
 #include "support/headless.h"
 #include "system/core/bmptypes.h"
+#include "system/gdi/gdi.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuflags.h"
 #include "system/window/metrics.h"

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -374,20 +375,40 @@ TEST_P(SpectrumIdentity, InverseConversionToGreyValues) {
     std::uniform_real_distribution<float> q(-300.0f, 300.0f);
     // Real parts whose quotients by w^4 lie around the whole grey range and beyond, many of
     // them on halves.
+    // Some are beyond what the grey values can hold, or not numbers at all.
     const float d = float(w) * w * w * w;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float rare[] = {0.0f,
+                          -0.0f,
+                          1e-45f,
+                          -1e-45f,
+                          std::nextafter(0.5f, 0.0f) * d,
+                          -0.5f * d,
+                          9.3e18f * d,
+                          -9.3e18f * d,
+                          3.4e38f,
+                          inf,
+                          -inf,
+                          std::numeric_limits<float>::quiet_NaN()};
     Samples s(std::size_t(w) * w);
     for (prcomplex& z : s) {
         const float v = (random() & 3) ? q(random) : float(int(q(random))) + 0.5f;
-        z = {v * d, q(random)};
+        z = {(random() % 64) == 0 ? rare[random() % std::size(rare)] : v * d, q(random)};
     }
-    for (bool centred : {false, true}) {
-        Bytes fast(std::size_t(Stride(w)) * w, 1), plain = fast;
-        Recorder rf, rp;
-        EXPECT_TRUE(ConvertComplexToBMPRows(s.data(), fast.data(), Stride(w), w, w, centred, rf));
-        EXPECT_TRUE(reference::ConvertComplexToBMPRows(s.data(), plain.data(), Stride(w), w, w,
-                                                       centred, rp));
-        EXPECT_TRUE(SameBits(fast, plain)) << w;
-        ExpectSameProgress(rf, rp, std::to_string(w));
+    for (SimdLevel level : Levels()) {
+        LevelGuard guard(level);
+        for (bool centred : {false, true}) {
+            const std::string at = std::to_string(w) + " level " + std::to_string(int(level)) +
+                                   (centred ? " centred" : "");
+            Bytes fast(std::size_t(Stride(w)) * w, 1), plain = fast;
+            Recorder rf, rp;
+            EXPECT_TRUE(
+                ConvertComplexToBMPRows(s.data(), fast.data(), Stride(w), w, w, centred, rf));
+            EXPECT_TRUE(reference::ConvertComplexToBMPRows(s.data(), plain.data(), Stride(w), w, w,
+                                                           centred, rp));
+            EXPECT_TRUE(SameBits(fast, plain)) << at;
+            ExpectSameProgress(rf, rp, at);
+        }
     }
 }
 

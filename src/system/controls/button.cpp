@@ -10,6 +10,8 @@
 #include "system/core/keys.h"
 #include "system/dialog/dialog.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/window/focus.h"
 #include "system/window/inputmsgs.h"
 #include "system/window/messages.h"

@@ -4,6 +4,7 @@
 #include "system/controls/ctlcommon.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/rect.h"
 #include "system/window/messages.h"
 #include "system/window/metrics.h"
 #include "system/window/msgparams.h"

@@ -3,7 +3,7 @@
 //
 // A control is a WS_CHILD window; its id is the HMENU argument of CreateWindow. It tells its
 // parent what the user did with WM_COMMAND: wParam = the control's id, lParam =
-// MAKECMDLPARAM(control, code) (wintypes.h; CMDCONTROL and CMDCODE take it apart). A scroll-bar
+// MAKECMDLPARAM(control, code) (msgparams.h; CMDCONTROL and CMDCODE take it apart). A scroll-bar
 // control reports with WM_HSCROLL / WM_VSCROLL instead: wParam = the SB_ action, lParam =
 // MAKESCROLLLPARAM(position, control).
 //
@@ -16,8 +16,8 @@
 // case sends it SBM_SETRANGE, SBM_SETPOS, SBM_GETPOS and SBM_GETRANGE (below) and returns what
 // the control answers. The position is always kept inside the range.
 //
-// What the controls need from the window manager beyond window.h:
-// - Group boxes set WS_EX_TRANSPARENT (wintypes.h) on themselves: the visible part of a
+// What the controls need from the window manager beyond its public headers:
+// - Group boxes set WS_EX_TRANSPARENT (styles.h) on themselves: the visible part of a
 //   sibling below one must not have the group box taken away, or a control made before the
 //   group box that frames it (so lower in z-order) would never show.
 // - Statics and group boxes answer WM_NCHITTEST with HTTRANSPARENT: the mouse goes on to the

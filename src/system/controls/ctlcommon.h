@@ -7,7 +7,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "system/controls/controls.h"
 #include "system/core/wintypes.h"
 #include "system/window/nonclient.h"
 #include "system/window/wndclass.h"

@@ -13,6 +13,7 @@
 #include "system/controls/ctlstyles.h"
 #include "system/core/keys.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/focus.h"
 #include "system/window/inputmsgs.h"
 #include "system/window/messages.h"

@@ -11,6 +11,7 @@
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/create.h"
 #include "system/window/messages.h"
 #include "system/window/metrics.h"

@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "system/controls/controls.h"
 #include "system/core/msgbox.h"
 #include "system/dialog/dialog.h"
 #include "system/dialog/dialoginternal.h"
@@ -13,6 +12,7 @@
 #include "system/driver/driver.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/menumsgs.h"
 #include "system/window/messages.h"
 #include "system/window/metrics.h"

@@ -12,7 +12,7 @@
 #include "system/dialog/dialogquery.h"
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
-#include "system/gdi/gdi.h"
+#include "system/gdi/rect.h"
 #include "system/window/focus.h"
 #include "system/window/position.h"
 #include "system/window/scrollbars.h"

@@ -9,6 +9,7 @@
 #include "system/core/screen.h"
 #include "system/driver/driver.h"
 #include "system/driver/driver_internal.h"
+#include "system/gdi/gdi.h"
 #include "system/window/inputmsgs.h"
 #include "system/window/position.h"
 

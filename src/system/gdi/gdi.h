@@ -1,4 +1,5 @@
-// Drawing: device contexts, pens, brushes, bitmaps, regions, palettes, text.
+// Drawing: device contexts, pens, brushes, bitmaps, regions, palettes, text. The rectangle
+// helpers are in rect.h, the system colours in window/metrics.h.
 //
 // Coordinates are logical units of MM_TEXT (one unit is one pixel) relative to the device
 // context's origin (the client area's top-left, moved by SetViewportOrg / SetWindowOrg).
@@ -21,9 +22,13 @@
 #pragma once
 
 #include "system/core/wintypes.h"
-#include "system/gdi/gditypes.h"
 
 struct BITMAPINFO;  // core/bmptypes.h
+// gdi/gditypes.h:
+struct LOGBRUSH;
+struct LOGPALETTE;
+struct LOGPEN;
+struct PALETTEENTRY;
 
 namespace sys {
 // Largest side of a bitmap CreateBitmap / CreateCompatibleBitmap make (larger: null).
@@ -172,19 +177,3 @@ struct TEXTMETRIC {
     int tmMaxCharWidth = 0;
 };
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* out);
-
-// ---- System colours -----------------------------------------------------------------------
-COLORREF GetSysColor(int index);
-HBRUSH GetSysColorBrush(int index);  // a stock brush of that colour; never delete it
-
-// ---- Rectangles (pure helpers) ------------------------------------------------------------
-void SetRect(RECT* r, int left, int top, int right, int bottom);
-void SetRectEmpty(RECT* r);
-BOOL IsRectEmpty(const RECT* r);
-BOOL PtInRect(const RECT* r, POINT p);
-BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b);
-BOOL UnionRect(RECT* out, const RECT* a, const RECT* b);
-void OffsetRect(RECT* r, int dx, int dy);
-void InflateRect(RECT* r, int dx, int dy);
-BOOL EqualRect(const RECT* a, const RECT* b);
-void CopyRect(RECT* dst, const RECT* src);

@@ -13,6 +13,7 @@
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
+#include "system/gdi/gditypes.h"
 
 using namespace sys::gdi;
 

@@ -10,6 +10,7 @@
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
+#include "system/gdi/gditypes.h"
 #include "system/gdi/screendc.h"
 #include "system/window/metrics.h"
 #include "system/window/msgparams.h"

@@ -14,6 +14,7 @@
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
+#include "system/gdi/gditypes.h"
 
 namespace sys::gdi {
 

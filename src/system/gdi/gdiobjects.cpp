@@ -10,6 +10,7 @@
 
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/metrics.h"
 
 namespace sys::gdi {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "system/gdi/gdi.h"
+#include "system/gdi/rect.h"
 
 void SetRect(RECT* r, int left, int top, int right, int bottom) {
     assert(r && "SetRect: pass a RECT");

@@ -18,6 +18,8 @@
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/window/msgparams.h"
 
 namespace sys {

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/menu/menuinternal.h"
 #include "system/shell/mdi.h"
 #include "system/window/mdimsgs.h"

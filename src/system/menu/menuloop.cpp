@@ -10,6 +10,8 @@
 #include "system/driver/driver.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/menu/menuinternal.h"
 #include "system/shell/mdi.h"
 #include "system/window/create.h"

@@ -6,7 +6,7 @@
 #include "system/core/input.h"
 #include "system/core/msgbox.h"
 #include "system/driver/driver.h"
-#include "system/gdi/gdi.h"
+#include "system/gdi/rect.h"
 #include "system/menu/menuinternal.h"
 #include "system/shell/clipboard.h"
 #include "system/shell/mdi.h"

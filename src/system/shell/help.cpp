@@ -17,6 +17,8 @@
 #include "system/core/msgbox.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/window/create.h"
 #include "system/window/focus.h"
 #include "system/window/inputmsgs.h"

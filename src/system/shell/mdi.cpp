@@ -9,6 +9,7 @@
 #include "system/core/keys.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/menu/menu.h"
 #include "system/window/create.h"
 #include "system/window/focus.h"

@@ -6,6 +6,7 @@
 #include "system/core/keys.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/focus.h"
 #include "system/window/inputmsgs.h"
 #include "system/window/menumsgs.h"

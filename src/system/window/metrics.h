@@ -61,3 +61,5 @@ enum : int {
     COLOR_BTNHIGHLIGHT = 20,
     COLOR_COUNT = 21,
 };
+COLORREF GetSysColor(int index);
+HBRUSH GetSysColorBrush(int index);  // a stock brush of that colour; never delete it

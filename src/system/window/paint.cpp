@@ -7,6 +7,7 @@
 
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/gdi/screendc.h"
 #include "system/window/messages.h"
 #include "system/window/msgloop.h"

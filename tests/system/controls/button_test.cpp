@@ -1,10 +1,12 @@
 // Buttons: what a click and Space tell the parent, which kinds check themselves, group boxes,
 // and the default-button and check-mark looks.
 #include "controls_fixture.h"
+#include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
 #include "system/core/msgbox.h"
 #include "system/window/focus.h"
 #include "system/window/messages.h"
+#include "system/window/metrics.h"
 #include "system/window/msgloop.h"
 #include "system/window/paint.h"
 #include "system/window/send.h"

@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "support/headless.h"
-#include "system/controls/controls.h"
 #include "system/core/screen.h"
 #include "system/gdi/cursor.h"
-#include "system/gdi/gdi.h"
 #include "system/window/create.h"
 #include "system/window/messages.h"
 #include "system/window/metrics.h"

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "controls_fixture.h"
+#include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
+#include "system/gdi/gdi.h"
 #include "system/window/focus.h"
 #include "system/window/messages.h"
+#include "system/window/metrics.h"
 #include "system/window/msgloop.h"
 #include "system/window/msgparams.h"
 #include "system/window/position.h"

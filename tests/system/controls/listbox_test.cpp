@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "controls_fixture.h"
+#include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
 #include "system/window/focus.h"
 #include "system/window/position.h"

@@ -1,9 +1,11 @@
 // Scroll-bar controls: the sequences the mouse and the keys send, the thumb drag, and the
 // range and position kept by SetScrollRange / SetScrollPos with SB_CTL.
 #include "controls_fixture.h"
+#include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
 #include "system/window/focus.h"
 #include "system/window/messages.h"
+#include "system/window/metrics.h"
 #include "system/window/msgloop.h"
 #include "system/window/position.h"
 #include "system/window/scrollbars.h"

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
 #include "system/gdi/cursor.h"
 #include "system/window/create.h"
 #include "system/window/messages.h"
+#include "system/window/metrics.h"
 #include "system/window/msgloop.h"
 #include "system/window/nonclient.h"
 #include "system/window/paint.h"

@@ -10,6 +10,7 @@
 #include "system/core/region.h"
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "system/core/bmptypes.h"
 #include "system/core/region.h"
 #include "system/core/screen.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/gdi/screendc.h"
 #include "system/window/create.h"
 #include "system/window/metrics.h"

@@ -7,6 +7,7 @@
 #include "system/core/screen.h"
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/msgparams.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include "system/core/keys.h"
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/menu/menu.h"
 #include "system/menu/menuinternal.h"
 #include "system/window/create.h"

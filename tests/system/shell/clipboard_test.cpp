@@ -11,6 +11,7 @@
 #include "system/core/bmptypes.h"
 #include "system/core/memory.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/shell/clipboard.h"
 #include "system/window/create.h"
 #include "system/window/messages.h"

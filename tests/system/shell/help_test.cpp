@@ -8,7 +8,7 @@
 
 #include "system/core/screen.h"
 #include "system/dialog/dialog_fixture.h"
-#include "system/gdi/gdi.h"
+#include "system/gdi/rect.h"
 #include "system/shell/help.h"
 #include "system/window/create.h"
 #include "system/window/focus.h"

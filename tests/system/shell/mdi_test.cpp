@@ -9,7 +9,7 @@
 #include "system/core/input.h"
 #include "system/core/keys.h"
 #include "system/core/screen.h"
-#include "system/gdi/gdi.h"
+#include "system/gdi/rect.h"
 #include "system/menu/menu.h"
 #include "system/shell/mdi.h"
 #include "system/window/create.h"

@@ -1,6 +1,7 @@
 // The queue and input: filtered retrieval, characters from keys, the keyboard state, mouse
 // capture, WM_SETCURSOR, double clicks, activation by a press and disabled windows.
 #include "system/core/keys.h"
+#include "system/gdi/gdi.h"
 #include "system/window/focus.h"
 #include "system/window/inputmsgs.h"
 #include "system/window/messages.h"

@@ -3,6 +3,8 @@
 #include "system/window/nonclient.h"
 #include "system/core/keys.h"
 #include "system/gdi/cursor.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/window/focus.h"
 #include "system/window/menumsgs.h"
 #include "system/window/messages.h"

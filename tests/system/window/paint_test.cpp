@@ -1,6 +1,9 @@
 // Painting on the shared screen: clipping of covered windows, the order of paint and erase,
 // what hiding and moving uncover, CS_SAVEBITS, and a procedure that never validates.
 #include "system/window/paint.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 #include "system/window/create.h"
 #include "system/window/messages.h"
 #include "system/window/msgloop.h"

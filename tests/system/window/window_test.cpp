@@ -1,6 +1,7 @@
 // The window tree: creation and destruction, geometry of the client area, relations, text,
 // activation and focus.
 #include "system/window/window.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/create.h"
 #include "system/window/focus.h"
 #include "system/window/messages.h"

@@ -11,6 +11,7 @@
 #include "system/core/msgbox.h"
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/create.h"
 #include "system/window/focus.h"
 #include "system/window/messages.h"
