@@ -12,6 +12,17 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TARVIK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARVIK_ASAN 1
+#endif
+#endif
+#ifdef TARVIK_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
@@ -30,11 +41,27 @@ constexpr unsigned char kUninitialisedFill = 0xA5;
 constexpr std::size_t kHugePageBytes = sys::kHugePageBlockBytes;
 constexpr std::size_t kPageBytes = 4096;
 
+// The address checker knows heap blocks but not our own mappings: the bytes of a mapped block's
+// last page past its end are marked unaddressable for it, so a write past the end of a picture
+// is still reported there (a write past the page meets unmapped memory or the next mapping).
+void MarkPastEnd([[maybe_unused]] unsigned char* end, [[maybe_unused]] std::size_t bytes) {
+#ifdef TARVIK_ASAN
+    ASAN_POISON_MEMORY_REGION(end, bytes);
+#endif
+}
+
+void UnmarkMapping([[maybe_unused]] unsigned char* p, [[maybe_unused]] std::size_t bytes) {
+#ifdef TARVIK_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+#endif
+}
+
 // Frees heap storage, or unmaps the `mapped` bytes of a mapped block.
 struct StorageDeleter {
     std::size_t mapped = 0;
     void operator()(unsigned char* p) const {
         if (mapped != 0) {
+            UnmarkMapping(p, mapped);
             munmap(p, mapped);
         } else {
             std::free(p);
@@ -113,6 +140,7 @@ Storage MapStorage(std::size_t n) {
     }
     // Only advice: without huge pages the block works the same.
     madvise(base + head, length, MADV_HUGEPAGE);
+    MarkPastEnd(base + head + n, length - n);
     return Storage(base + head, StorageDeleter{length});
 }
 

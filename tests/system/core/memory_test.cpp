@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // Every test leaves the heap as it found it: no block leaked, no fault left armed.
@@ -74,6 +78,32 @@ TEST_F(MemoryTest, LargeBlocksAreFilledAlignedAndResizedLikeSmallOnes) {
             EXPECT_EQ(GlobalFree(h), 0u);
         }
     }
+}
+
+// The address checker does not know our own mappings: a large block marks the rest of its last
+// page as unaddressable, so a write just past the end of a picture is still reported.
+TEST_F(MemoryTest, LargeBlockEndIsGuardedForTheAddressChecker) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "built without the address checker";
+#else
+    for (const DWORD bytes : {sys::kHugePageBlockBytes + 7, 4 * sys::kHugePageBlockBytes + 1}) {
+        SCOPED_TRACE(bytes);
+        HGLOBAL h = GlobalAlloc(GHND, bytes);
+        ASSERT_NE(h, 0u);
+        auto* p = static_cast<unsigned char*>(GlobalLock(h));
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(__asan_address_is_poisoned(p + bytes - 1));
+        EXPECT_TRUE(__asan_address_is_poisoned(p + bytes));
+        EXPECT_EQ(__asan_region_is_poisoned(p, bytes), nullptr);
+        GlobalUnlock(h);
+        ASSERT_EQ(GlobalReAlloc(h, bytes + 1, GHND), h);
+        p = static_cast<unsigned char*>(GlobalLock(h));
+        EXPECT_FALSE(__asan_address_is_poisoned(p + bytes));
+        EXPECT_TRUE(__asan_address_is_poisoned(p + bytes + 1));
+        GlobalUnlock(h);
+        EXPECT_EQ(GlobalFree(h), 0u);
+    }
+#endif
 }
 
 TEST_F(MemoryTest, FreedHandleIsDeadAndNeverHandedOutAgain) {
