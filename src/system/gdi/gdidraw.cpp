@@ -15,6 +15,7 @@
 #include "system/gdi/gdi.h"
 #include "system/gdi/gdiinternal.h"
 #include "system/gdi/gditypes.h"
+#include "system/gdi/rect.h"
 
 namespace sys::gdi {
 
@@ -115,7 +116,6 @@ namespace {
 template <class Write>
 void ForEachClippedPart(const Target& t, const RECT& r, Write write) {
     RECT touched{};
-    bool any = false;
     const Region& clip = *t.clip;
     const RECT* c = clip.rects();
     for (const RECT* end = c + clip.rectCount(); c != end && c->top < r.bottom; ++c) {
@@ -125,15 +125,9 @@ void ForEachClippedPart(const Target& t, const RECT& r, Write write) {
             continue;
         }
         write(part);
-        touched =
-            any ? RECT{std::min(touched.left, part.left), std::min(touched.top, part.top),
-                       std::max(touched.right, part.right), std::max(touched.bottom, part.bottom)}
-                : part;
-        any = true;
+        UnionRect(&touched, &touched, &part);
     }
-    if (any) {
-        Touched(t, touched);
-    }
+    Touched(t, touched);
 }
 
 }  // namespace
@@ -165,9 +159,7 @@ BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count
             }
             r[n] = RECT{l.left + t.dx, l.top + t.dy, l.right + t.dx, l.bottom + t.dy};
             color[n] = StoredColor(t, b->color);
-            all = n == 0 ? r[n]
-                         : RECT{std::min(all.left, r[n].left), std::min(all.top, r[n].top),
-                                std::max(all.right, r[n].right), std::max(all.bottom, r[n].bottom)};
+            UnionRect(&all, &all, &r[n]);
             ++n;
         }
         if (n == 0) {
@@ -183,7 +175,6 @@ BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count
         Span spans[kChunk * 8];
         int edges[2 * kChunk + 2];
         RECT touched{};
-        bool any = false;
         while (c != end && c->top < all.bottom) {
             const RECT* bandEnd = c;
             while (bandEnd != end && bandEnd->top == c->top) {
@@ -235,21 +226,14 @@ BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count
                         }
                         spans[count++] = Span{x0, x1, color[i]};
                         const RECT part{x0, y0, x1, y1};
-                        touched = any ? RECT{std::min(touched.left, part.left),
-                                             std::min(touched.top, part.top),
-                                             std::max(touched.right, part.right),
-                                             std::max(touched.bottom, part.bottom)}
-                                      : part;
-                        any = true;
+                        UnionRect(&touched, &touched, &part);
                     }
                 }
                 flush();
             }
             c = bandEnd;
         }
-        if (any) {
-            Touched(t, touched);
-        }
+        Touched(t, touched);
     }
     return TRUE;
 }
