@@ -116,17 +116,10 @@ namespace {
 template <class Write>
 void ForEachClippedPart(const Target& t, const RECT& r, Write write) {
     RECT touched{};
-    const Region& clip = *t.clip;
-    const RECT* c = clip.rects();
-    for (const RECT* end = c + clip.rectCount(); c != end && c->top < r.bottom; ++c) {
-        const RECT part{std::max(r.left, c->left), std::max(r.top, c->top),
-                        std::min(r.right, c->right), std::min(r.bottom, c->bottom)};
-        if (part.left >= part.right || part.top >= part.bottom) {
-            continue;
-        }
+    ForEachClipPart(*t.clip, r, [&](const RECT& part) {
         write(part);
         UnionRect(&touched, &touched, &part);
-    }
+    });
     Touched(t, touched);
 }
 
@@ -250,14 +243,9 @@ bool ReadWholeRect(HDC dc, const RECT& r, std::vector<std::uint32_t>& out) {
     const RECT a{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy};
     // The clip's rectangles are disjoint: r lies inside it when their parts in r fill it.
     long long covered = 0;
-    const RECT* c = t.clip->rects();
-    for (const RECT* end = c + t.clip->rectCount(); c != end && c->top < a.bottom; ++c) {
-        const int w = std::min(a.right, c->right) - std::max(a.left, c->left);
-        const int h = std::min(a.bottom, c->bottom) - std::max(a.top, c->top);
-        if (w > 0 && h > 0) {
-            covered += (long long)w * h;
-        }
-    }
+    ForEachClipPart(*t.clip, a, [&](const RECT& part) {
+        covered += (long long)(part.right - part.left) * (part.bottom - part.top);
+    });
     const int width = a.right - a.left;
     const int height = a.bottom - a.top;
     if (covered != (long long)width * height) {

@@ -2,6 +2,7 @@
 // the handles, the device contexts, and the pixel target a context draws onto.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -143,6 +144,19 @@ Target TargetOf(DC& dc);
 std::uint32_t StoredColor(const Target& t, COLORREF c);
 // Marks a rectangle of the target as changed (the screen's dirty area).
 void Touched(const Target& t, const RECT& r);
+// Calls visit(part) for each non-empty part of r inside one of clip's rectangles, top to
+// bottom. The rectangles are disjoint, so every point of r inside the clip is in one part.
+template <class Visit>
+void ForEachClipPart(const Region& clip, const RECT& r, Visit visit) {
+    const RECT* c = clip.rects();
+    for (const RECT* end = c + clip.rectCount(); c != end && c->top < r.bottom; ++c) {
+        const RECT part{std::max(r.left, c->left), std::max(r.top, c->top),
+                        std::min(r.right, c->right), std::min(r.bottom, c->bottom)};
+        if (part.left < part.right && part.top < part.bottom) {
+            visit(part);
+        }
+    }
+}
 // Writes colour (0x00RRGGBB) over the pixels of region (target coordinates, already clipped)
 // through the binary raster operation rop2.
 void PaintRegion(const Target& t, const Region& region, std::uint32_t color, int rop2);

@@ -260,22 +260,11 @@ void PlotGlyphPart(const Ink& p, const Glyph& g, const RECT& box, const RECT& pa
 template <class Glyph>
 void PlotGlyph(const Ink& p, const Glyph& g, const RECT& box, BlendMemo& blend) {
     RECT area = box;
-    if (p.limit) {
-        area = RECT{std::max(area.left, p.limit->left), std::max(area.top, p.limit->top),
-                    std::min(area.right, p.limit->right), std::min(area.bottom, p.limit->bottom)};
-    }
-    if (area.left >= area.right || area.top >= area.bottom) {
+    if (p.limit && !IntersectRect(&area, &box, p.limit)) {
         return;
     }
-    const sys::Region& clip = *p.t->clip;
-    const RECT* r = clip.rects();
-    for (const RECT* end = r + clip.rectCount(); r != end && r->top < area.bottom; ++r) {
-        const RECT part{std::max(area.left, r->left), std::max(area.top, r->top),
-                        std::min(area.right, r->right), std::min(area.bottom, r->bottom)};
-        if (part.left < part.right && part.top < part.bottom) {
-            PlotGlyphPart(p, g, box, part, blend);
-        }
-    }
+    sys::gdi::ForEachClipPart(*p.t->clip, area,
+                              [&](const RECT& part) { PlotGlyphPart(p, g, box, part, blend); });
 }
 
 // Draws text with the cell's top-left at (x, y), underlining the characters at the indices in
