@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -84,26 +85,17 @@ void ClickCancel(HWND dialog) {
     sys::PostInput(e);
 }
 
-// value followed by a percent sign into out (size bytes), as "%ld%%" writes it; the values of
-// a running operation, 0 to 100, without going through printf.
+// value followed by a percent sign into out (size bytes), as "%ld%%" writes it: to_chars writes
+// the digits without printf's format parsing, which every step of an operation would pay.
 void FormatPercent(char* out, std::size_t size, long value) {
-    if (value < 0 || value > 100 || size < 5) {
-        std::snprintf(out, size, "%ld%%", value);
-        return;
-    }
-    char* p = out;
-    if (value >= 100) {
-        *p++ = '1';
-        *p++ = '0';
-        *p++ = '0';
-    } else {
-        if (value >= 10) {
-            *p++ = char('0' + value / 10);
+    if (size >= 2) {
+        if (const auto [end, ec] = std::to_chars(out, out + size - 2, value); ec == std::errc()) {
+            end[0] = '%';
+            end[1] = '\0';
+            return;
         }
-        *p++ = char('0' + value % 10);
     }
-    *p++ = '%';
-    *p = '\0';
+    std::snprintf(out, size, "%ld%%", value);
 }
 
 std::string Quoted(const std::string& text) {
