@@ -586,9 +586,10 @@ bool FreehandRows(prcomplex* samples, BYTE* pixels, DWORD stride, int w, int h,
     return RunOrdered(loop) == h;
 }
 
-}  // namespace
-
-namespace {
+// The first x at or right of a row's centre: CentreDistance falls towards it from both sides.
+int CentreColumn(int w) {
+    return std::clamp(int(std::ceil(double(float((w - 1) / 2.0)))), 0, w);
+}
 
 // Along a row the distance from the centre does not fall from the centre outwards: with xr the
 // first x at or right of the centre, CentreDistance(xr + t, y) and CentreDistance(xr - 1 - t, y)
@@ -599,10 +600,7 @@ namespace {
 class RowHalves {
   public:
     RowHalves(int kind, int r1, int r2, int w, int h)
-        : kind_(kind), r1_(r1), r2_(r2), w_(w), h_(h) {
-        const double cx = float((w - 1) / 2.0);
-        xr_ = std::clamp(int(std::ceil(cx)), 0, w);
-    }
+        : kind_(kind), r1_(r1), r2_(r2), w_(w), h_(h), xr_(CentreColumn(w)) {}
 
     // The removed runs [x0, x1) of display row y, in increasing x.
     void RemovedRuns(int y, std::vector<std::pair<int, int>>* runs) const {
@@ -663,7 +661,7 @@ class RowHalves {
     }
 
     int kind_, r1_, r2_, w_, h_;
-    int xr_ = 0;
+    int xr_;
 };
 
 // The ideal kinds: each row's removed runs cleared at once.
@@ -709,8 +707,8 @@ bool ButterworthRows(int kind, int r1, prcomplex* samples, int w, int h, Progres
     OrderedLoop loop = RowLoop(h, progress);
     loop.threads = std::max(1, factors.threads());
     const float r = float(r1);
-    const bool vector = ActiveSimdLevel() == SimdLevel::Avx2;
-    const int xr = std::clamp(int(std::ceil(double(float((w - 1) / 2.0)))), 0, w);
+    const bool vector = ActiveSimdLevel() >= SimdLevel::Avx2;
+    const int xr = CentreColumn(w);
     loop.body = [&](long first, long last, int thread) {
         float* f = factors.threads() > 0 ? factors[thread] : nullptr;
         for (long y = first; y < last; ++y) {
