@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "system/core/memory.h"
+#include "tarvik/guards.h"
 #include "tarvik/parallel.h"
 #include "tarvik/spectrum.h"
 
@@ -106,27 +107,21 @@ class Samples {
   public:
     explicit Samples(std::size_t count)
         : count_(count),
-          h_(GlobalAlloc(GHND, DWORD(count * sizeof(prcomplex) + 7))),
-          p_(static_cast<prcomplex*>(GlobalLock(h_))) {
-        if (p_ == nullptr) {
+          block_(GlobalAlloc(GHND, DWORD(count * sizeof(prcomplex) + 7))),
+          lock_(block_.get()) {
+        if (!lock_.ok()) {
             std::fprintf(stderr, "spectrum_bench: no memory for %zu samples\n", count);
             std::abort();
         }
-        std::memset(p_, 0, count * sizeof(prcomplex));
+        std::memset(data(), 0, count * sizeof(prcomplex));
     }
-    ~Samples() {
-        GlobalUnlock(h_);
-        GlobalFree(h_);
-    }
-    Samples(const Samples&) = delete;
-    Samples& operator=(const Samples&) = delete;
-    prcomplex* data() { return p_; }
+    prcomplex* data() { return lock_.as<prcomplex>(); }
     std::size_t size() const { return count_; }
 
   private:
     std::size_t count_;
-    HGLOBAL h_;
-    prcomplex* p_;
+    tarvik::OwnedBlock block_;
+    tarvik::BlockLock lock_;
 };
 
 // Runs with the given thread count (0: all) and puts the count back.

@@ -34,6 +34,7 @@
 #include "system/window/window.h"
 #include "tarvik/bmpcodec.h"
 #include "tarvik/compwin.h"
+#include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/pictwin.h"
 #include "tarvik/resources.h"
@@ -61,30 +62,6 @@ class NoProgress : public tarvik::Progress {
     bool Step(long) override { return true; }
 };
 
-// A fresh zeroed memory block, as the command gets its picture blocks, locked while it lives.
-class ZeroedBlock {
-  public:
-    explicit ZeroedBlock(std::size_t bytes)
-        : handle_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DWORD(bytes))),
-          data_(handle_ ? GlobalLock(handle_) : nullptr) {}
-    ~ZeroedBlock() {
-        if (handle_) {
-            GlobalUnlock(handle_);
-            GlobalFree(handle_);
-        }
-    }
-    ZeroedBlock(const ZeroedBlock&) = delete;
-    ZeroedBlock& operator=(const ZeroedBlock&) = delete;
-    template <class T>
-    T* as() const {
-        return static_cast<T*>(data_);
-    }
-
-  private:
-    HGLOBAL handle_;
-    void* data_;
-};
-
 // Conversion, transform and amplitude image of one picture, on fresh zeroed blocks from the
 // same allocator as the command's (so both pay the same first touches of fresh pages), with no
 // window.
@@ -94,17 +71,20 @@ void FftArithmetic(const BITMAPINFO& info, const std::vector<BYTE>& rows,
     const int h = int(info.bmiHeader.biHeight);
     const DWORD stride = bmp::RowStride(w);
     NoProgress none;
-    ZeroedBlock samples(std::size_t(w) * std::size_t(h) * sizeof(prcomplex));
-    ZeroedBlock image(rows.size());
+    const tarvik::OwnedBlock samples(
+        GlobalAlloc(GHND, DWORD(std::size_t(w) * std::size_t(h) * sizeof(prcomplex))));
+    const tarvik::BlockLock samplesLock(samples.get());
+    const tarvik::OwnedBlock image(GlobalAlloc(GHND, DWORD(rows.size())));
+    const tarvik::BlockLock imageLock(image.get());
     std::vector<prcomplex> a(static_cast<std::size_t>(w));
     std::vector<prcomplex> b(static_cast<std::size_t>(w));
-    prcomplex* s = samples.as<prcomplex>();
+    prcomplex* s = samplesLock.as<prcomplex>();
     tarvik::ConvertBMPToComplexRows(rows.data(), stride, table.data(), s, w, h, true, none);
     tarvik::Transform2D(s, w, h, a.data(), b.data(), none);
     float lo = 0, hi = 0;
     tarvik::FindAmplitudeRange(s, w, h, &lo, &hi, none);
-    tarvik::PlotAmplitudeRows(s, image.as<BYTE>(), stride, w, h, lo, hi, true, none);
-    benchmark::DoNotOptimize(image.as<BYTE>());
+    tarvik::PlotAmplitudeRows(s, imageLock.as<BYTE>(), stride, w, h, lo, hi, true, none);
+    benchmark::DoNotOptimize(imageLock.as<BYTE>());
 }
 
 // Each iteration times the arithmetic and then the whole command; "ratio" is command over
