@@ -159,7 +159,7 @@ void BM_ScrollStepOverBlit(benchmark::State& state) {
         kept.intersect(sys::Region::Rect(
             RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom - line}));
         std::uint32_t* px = screen.pixels();
-        const std::size_t stride = std::size_t(screen.width());
+        const std::size_t stride = std::size_t(screen.stride());
         kept.forEachSpan([&](int y, int x0, int x1) {
             std::memmove(px + std::size_t(y) * stride + x0,
                          px + std::size_t(y + line) * stride + x0,

@@ -57,8 +57,8 @@ bool WriteScreenPng(const std::string& path, const RECT& area, std::string* erro
         *error = path + ": the area is not on the screen";
         return false;
     }
-    const std::uint32_t* first = screen.pixels() + std::size_t(r.top) * screen.width() + r.left;
-    return WritePng(path, first, r.right - r.left, r.bottom - r.top, screen.width(), error);
+    const std::uint32_t* first = screen.pixels() + std::size_t(r.top) * screen.stride() + r.left;
+    return WritePng(path, first, r.right - r.left, r.bottom - r.top, screen.stride(), error);
 }
 
 bool ReadPng(const std::string& path, std::vector<std::uint32_t>* pixels, int* width, int* height,

@@ -19,7 +19,9 @@ void Screen::resize(int width, int height) {
            "Screen::resize: the size must be positive and at most kMaxScreenSide");
     width_ = width;
     height_ = height;
-    pixels_.assign(std::size_t(width) * height, 0);
+    // The width in whole cache lines of 16 pixels, and one line more.
+    stride_ = (width + 15) / 16 * 16 + 16;
+    pixels_.assign(std::size_t(stride_) * height, 0);
     dirty_ = RECT{0, 0, width, height};
 }
 

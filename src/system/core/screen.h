@@ -25,11 +25,15 @@ class Screen {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Pixels are 0x00RRGGBB, row after row, width() pixels a row, no padding.
+    // Pixels are 0x00RRGGBB, row after row, each row stride() pixels after the one above it.
+    // The pixels between a row's width() and the next row are never drawn or shown: they keep
+    // the rows from lying a whole number of pages apart, which would put the rows of a narrow
+    // upright strip (a frame's side, a column of glyphs) all in the same few cache sets.
+    int stride() const { return stride_; }
     std::uint32_t* pixels() { return pixels_.data(); }
     const std::uint32_t* pixels() const { return pixels_.data(); }
-    std::uint32_t get(int x, int y) const { return pixels_[std::size_t(y) * width_ + x]; }
-    void set(int x, int y, std::uint32_t rgb) { pixels_[std::size_t(y) * width_ + x] = rgb; }
+    std::uint32_t get(int x, int y) const { return pixels_[std::size_t(y) * stride_ + x]; }
+    void set(int x, int y, std::uint32_t rgb) { pixels_[std::size_t(y) * stride_ + x] = rgb; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
     // Changes the size; the contents are cleared to black and the whole screen is dirty.
@@ -44,6 +48,7 @@ class Screen {
   private:
     int width_;
     int height_;
+    int stride_;
     std::vector<std::uint32_t> pixels_;
     RECT dirty_{};
 };

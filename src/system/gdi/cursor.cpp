@@ -448,7 +448,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
             const std::uint32_t px = p[std::size_t(row) * kIconSize + col];
             const int X = x + t.dx + col, Y = y + t.dy + row;
             if (px != kIconTransparent && t.clip->contains(X, Y)) {
-                t.pixels[std::size_t(Y) * t.width + X] =
+                t.pixels[std::size_t(Y) * t.stride + X] =
                     gdi::StoredColor(t, FromScreenColor(px & 0xFFFFFF));
             }
         }

@@ -57,7 +57,7 @@ SourceBlock ReadSource(const Target& src, const Target& dst, const DC& dstDC, RE
             if (sx < 0 || sx >= src.width) {
                 continue;
             }
-            std::uint32_t p = src.pixels[std::size_t(sy) * src.width + sx];
+            std::uint32_t p = src.pixels[std::size_t(sy) * src.stride + sx];
             if (src.mono && !dst.mono) {
                 p = p ? one : zero;
             } else if (!src.mono && dst.mono) {
@@ -84,7 +84,7 @@ void WriteBlock(const Target& t, const RECT& dstRect, const SourceBlock& b, DWOR
     area.intersect(*t.clip);
     const unsigned index = (rop >> 16) & 0xFF;
     area.forEachSpan([&](int y, int x0, int x1) {
-        std::uint32_t* row = t.pixels + std::size_t(y) * t.width;
+        std::uint32_t* row = t.pixels + std::size_t(y) * t.stride;
         for (int x = x0; x < x1; ++x) {
             const std::size_t i = sample(x, y);
             if (!b.present[i]) {
@@ -165,7 +165,7 @@ std::uint32_t DibPixel(const BYTE* row, int x, int bits, const std::array<std::u
 // One destination span from one DIB row; the 8-bit case is the hot path of every repaint.
 void CopyDibSpan(const Target& t, int y, int x0, int x1, const BYTE* row, int firstCol, int bits,
                  const std::array<std::uint32_t, 256>& lut) {
-    std::uint32_t* out = t.pixels + std::size_t(y) * t.width;
+    std::uint32_t* out = t.pixels + std::size_t(y) * t.stride;
     if (bits == 8) {
         const BYTE* in = row + firstCol;
         for (int x = x0; x < x1; ++x) {

@@ -115,6 +115,7 @@ Target ScreenTarget(DC& dc) {
     t.pixels = screen.pixels();
     t.width = screen.width();
     t.height = screen.height();
+    t.stride = screen.stride();
     t.screen = true;
     t.clip = &c.clip;
     t.dx = c.origin.x + dc.state.viewportOrg.x - dc.state.windowOrg.x;
@@ -142,6 +143,7 @@ Target MemoryTarget(DC& dc) {
     t.pixels = b->pixels.data();
     t.width = b->width;
     t.height = b->height;
+    t.stride = b->width;
     t.mono = b->mono;
     t.clip = &c.clip;
     t.dx = dc.state.viewportOrg.x - dc.state.windowOrg.x;

@@ -65,7 +65,7 @@ void Touched(const Target& t, const RECT& r) {
 
 void PaintSpan(const Target& t, int y, int x0, int x1, std::uint32_t color, int rop2) {
     AsCopy(rop2, color);
-    std::uint32_t* row = t.pixels + std::size_t(y) * std::size_t(t.width);
+    std::uint32_t* row = t.pixels + std::size_t(y) * std::size_t(t.stride);
     if (rop2 == R2_COPYPEN) {
         std::fill(row + x0, row + x1, color);
     } else if (rop2 != R2_NOP) {
@@ -80,7 +80,7 @@ namespace {
 // One rectangle of target pixels, row by row; a narrow one (a frame's side) costs a store a row.
 void PaintRect(const Target& t, const RECT& r, std::uint32_t color, int rop2) {
     AsCopy(rop2, color);
-    const std::size_t stride = std::size_t(t.width);
+    const std::size_t stride = std::size_t(t.stride);
     const int n = r.right - r.left;
     std::uint32_t* row = t.pixels + std::size_t(r.top) * stride + std::size_t(r.left);
     if (rop2 == R2_COPYPEN && n == 1) {
@@ -158,7 +158,7 @@ BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count
         if (n == 0) {
             continue;
         }
-        const std::size_t stride = std::size_t(t.width);
+        const std::size_t stride = std::size_t(t.stride);
         const RECT* c = t.clip->rects();
         const RECT* const end = c + t.clip->rectCount();
         struct Span {
@@ -254,7 +254,7 @@ bool ReadWholeRect(HDC dc, const RECT& r, std::vector<std::uint32_t>& out) {
     out.resize(std::size_t(width) * std::size_t(height));
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* row =
-            t.pixels + std::size_t(a.top + y) * std::size_t(t.width) + std::size_t(a.left);
+            t.pixels + std::size_t(a.top + y) * std::size_t(t.stride) + std::size_t(a.left);
         std::copy(row, row + width, out.begin() + std::ptrdiff_t(y) * width);
     }
     return true;
@@ -277,7 +277,7 @@ bool WriteRect(HDC dc, const RECT& r, const std::vector<std::uint32_t>& pixels) 
             const std::uint32_t* from =
                 pixels.data() + std::size_t(y - a.top) * width + std::size_t(part.left - a.left);
             std::copy(from, from + (part.right - part.left),
-                      t.pixels + std::size_t(y) * std::size_t(t.width) + std::size_t(part.left));
+                      t.pixels + std::size_t(y) * std::size_t(t.stride) + std::size_t(part.left));
         }
     });
     return true;
@@ -394,7 +394,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
         return CLR_INVALID;
     }
     const std::uint32_t stored = StoredColor(t, color);
-    t.pixels[std::size_t(Y) * std::size_t(t.width) + std::size_t(X)] = stored;
+    t.pixels[std::size_t(Y) * std::size_t(t.stride) + std::size_t(X)] = stored;
     Touched(t, RECT{X, Y, X + 1, Y + 1});
     return sys::FromScreenColor(stored);
 }
@@ -406,7 +406,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
     if (!t.pixels || !t.clip->contains(X, Y)) {
         return CLR_INVALID;
     }
-    return sys::FromScreenColor(t.pixels[std::size_t(Y) * std::size_t(t.width) + std::size_t(X)]);
+    return sys::FromScreenColor(t.pixels[std::size_t(Y) * std::size_t(t.stride) + std::size_t(X)]);
 }
 
 // ---- Lines --------------------------------------------------------------------------------

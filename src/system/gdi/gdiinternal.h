@@ -130,6 +130,7 @@ struct Target {
     std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
+    int stride = 0;  // pixels from one row to the next
     bool mono = false;
     bool screen = false;
     const Region* clip = nullptr;

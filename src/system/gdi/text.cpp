@@ -204,7 +204,7 @@ void PlotCoverage(const Ink& p, int X, int Y, int c) {
     if (p.limit && !PtInRect(p.limit, POINT{X, Y})) {
         return;
     }
-    std::uint32_t& px = t.pixels[std::size_t(Y) * t.width + X];
+    std::uint32_t& px = t.pixels[std::size_t(Y) * t.stride + X];
     px = t.mono ? (c >= 128 ? p.color : px) : sys::Blend(p.color, px, c);
 }
 
@@ -244,7 +244,7 @@ void PlotGlyphPart(const Ink& p, const Glyph& g, const RECT& box, const RECT& pa
                    BlendMemo& blend) {
     const Target& t = *p.t;
     for (int y = part.top; y < part.bottom; ++y) {
-        std::uint32_t* row = t.pixels + std::size_t(y) * t.width;
+        std::uint32_t* row = t.pixels + std::size_t(y) * t.stride;
         const auto* coverage = &g.coverage[std::size_t(y - box.top) * g.width];
         for (int x = part.left; x < part.right; ++x) {
             const int c = coverage[x - box.left];

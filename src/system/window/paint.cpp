@@ -81,7 +81,7 @@ void MoveScreenPixels(const Region& target, int dx, int dy) {
     }
     Screen& s = sys::TheScreen();
     std::uint32_t* px = s.pixels();
-    const std::size_t stride = std::size_t(s.width());
+    const std::size_t stride = std::size_t(s.stride());
     const RECT* rects = target.rects();
     const int n = target.rectCount();
     // Moving down, rows are written bottom first so that none is written before it is read;

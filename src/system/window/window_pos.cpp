@@ -70,7 +70,7 @@ void SaveBits(Window* w) {
     w->savedBits.clear();
     w->savedBits.reserve(std::size_t(width) * Height(w->savedRect));
     for (int y = w->savedRect.top; y < w->savedRect.bottom; ++y) {
-        const std::uint32_t* row = s.pixels() + std::size_t(y) * s.width() + w->savedRect.left;
+        const std::uint32_t* row = s.pixels() + std::size_t(y) * s.stride() + w->savedRect.left;
         w->savedBits.insert(w->savedBits.end(), row, row + width);
     }
     w->haveSavedBits = true;
@@ -82,7 +82,7 @@ void RestoreBits(Window* w, Region shown) {
     const RECT& r = w->savedRect;
     shown.intersect(Region::Rect(r));
     shown.forEachSpan([&](int y, int x0, int x1) {
-        std::memcpy(s.pixels() + std::size_t(y) * s.width() + x0,
+        std::memcpy(s.pixels() + std::size_t(y) * s.stride() + x0,
                     &w->savedBits[std::size_t(y - r.top) * Width(r) + (x0 - r.left)],
                     std::size_t(x1 - x0) * sizeof(std::uint32_t));
     });
@@ -355,7 +355,7 @@ void PaintDesktop(const Region& screenArea) {
     r.intersect(screenArea);
     Screen& s = sys::TheScreen();
     r.forEachSpan([&](int y, int x0, int x1) {
-        std::uint32_t* row = s.pixels() + std::size_t(y) * s.width();
+        std::uint32_t* row = s.pixels() + std::size_t(y) * s.stride();
         std::fill(row + x0, row + x1, kDesktopColor);
     });
     s.markDirty(r.bounds());

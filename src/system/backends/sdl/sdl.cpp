@@ -177,7 +177,7 @@ void SdlBackend::Present(const Screen& screen, const RECT& changed) {
     // The screen's pixels as a surface of their own, without a copy.
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint32_t*>(screen.pixels()), screen.width(), screen.height(), 32,
-        int(screen.width() * sizeof(std::uint32_t)), kScreenFormat);
+        int(screen.stride() * sizeof(std::uint32_t)), kScreenFormat);
     if (!source) {
         return;
     }
