@@ -8,8 +8,11 @@
 // and blue is at least 128, else as black (so white and light greys give 1 bits, black, dark
 // colours and pure red give 0 bits).
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
@@ -129,6 +132,72 @@ void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int r
     ForEachClippedPart(t, r, [&](const RECT& part) { PaintRect(t, part, color, rop2); });
 }
 
+namespace {
+
+struct FillSpan {
+    int x0, x1;
+    std::uint32_t color;
+};
+
+// The most spans FillRectsByRows gathers for one run of rows before writing them.
+constexpr int kMostSpans = 128;
+
+// Writes count spans, later ones over earlier ones, into each of rows rows (stride pixels
+// apart). Every row gets the same pixels, so those of each stretch the spans cover together
+// are worked out once and the stretch is copied into each row: a frame's side then costs one
+// short copy a row instead of a loop over each of its outlines and bands.
+void WriteSpansToRows(std::uint32_t* first, std::size_t stride, int rows, const FillSpan* spans,
+                      int count) {
+    assert(count <= kMostSpans && "WriteSpansToRows: more spans than a run gathers");
+    if (count == 0 || rows <= 0) {
+        return;
+    }
+    if (rows == 1) {
+        for (int s = 0; s < count; ++s) {
+            std::fill(first + spans[s].x0, first + spans[s].x1, spans[s].color);
+        }
+        return;
+    }
+    struct Stretch {
+        int x0, x1;
+    };
+    Stretch sorted[kMostSpans];
+    int n = 0;
+    for (int s = 0; s < count; ++s) {
+        sorted[n++] = Stretch{spans[s].x0, spans[s].x1};
+    }
+    std::sort(sorted, sorted + n, [](const Stretch& a, const Stretch& b) { return a.x0 < b.x0; });
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        if (m > 0 && sorted[i].x0 <= sorted[m - 1].x1) {
+            sorted[m - 1].x1 = std::max(sorted[m - 1].x1, sorted[i].x1);
+        } else {
+            sorted[m++] = sorted[i];
+        }
+    }
+    thread_local std::vector<std::uint32_t> pattern;
+    for (int i = 0; i < m; ++i) {
+        const Stretch& st = sorted[i];
+        const std::size_t width = std::size_t(st.x1 - st.x0);
+        if (pattern.size() < width) {
+            pattern.resize(width);
+        }
+        for (int s = 0; s < count; ++s) {
+            const int a = std::max(spans[s].x0, st.x0), b = std::min(spans[s].x1, st.x1);
+            if (a < b) {
+                std::fill(pattern.data() + (a - st.x0), pattern.data() + (b - st.x0),
+                          spans[s].color);
+            }
+        }
+        std::uint32_t* row = first + st.x0;
+        for (int y = 0; y < rows; ++y, row += stride) {
+            std::memcpy(row, pattern.data(), width * sizeof(std::uint32_t));
+        }
+    }
+}
+
+}  // namespace
+
 BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count) {
     DC* d = FindDC(dc);
     if (!d) {
@@ -161,11 +230,7 @@ BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count
         const std::size_t stride = std::size_t(t.stride);
         const RECT* c = t.clip->rects();
         const RECT* const end = c + t.clip->rectCount();
-        struct Span {
-            int x0, x1;
-            std::uint32_t color;
-        };
-        Span spans[kChunk * 8];
+        FillSpan spans[kMostSpans];
         int edges[2 * kChunk + 2];
         RECT touched{};
         while (c != end && c->top < all.bottom) {
@@ -194,14 +259,8 @@ BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count
                 }
                 int count = 0;
                 auto flush = [&] {
-                    for (int y = y0; y < y1; ++y) {
-                        std::uint32_t* row = t.pixels + std::size_t(y) * stride;
-                        for (int s = 0; s < count; ++s) {
-                            for (int x = spans[s].x0; x < spans[s].x1; ++x) {
-                                row[x] = spans[s].color;
-                            }
-                        }
-                    }
+                    WriteSpansToRows(t.pixels + std::size_t(y0) * stride, stride, y1 - y0, spans,
+                                     count);
                     count = 0;
                 };
                 for (int i = 0; i < n; ++i) {
@@ -217,7 +276,7 @@ BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count
                         if (count == int(std::size(spans))) {
                             flush();
                         }
-                        spans[count++] = Span{x0, x1, color[i]};
+                        spans[count++] = FillSpan{x0, x1, color[i]};
                         const RECT part{x0, y0, x1, y1};
                         UnionRect(&touched, &touched, &part);
                     }

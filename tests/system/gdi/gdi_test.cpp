@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "support/headless.h"
 #include "system/core/bmptypes.h"
 #include "system/core/region.h"
 #include "system/core/screen.h"
+#include "system/gdi/gdiinternal.h"
 #include "system/gdi/gditypes.h"
 #include "system/gdi/rect.h"
 #include "system/gdi/screendc.h"
@@ -424,6 +427,53 @@ TEST_F(Gdi, ClipRegionsOriginsAndSavedStates) {
     SelectClipRgn(screen, nullptr);
     EXPECT_EQ(GetPixel(screen, 30, 30), kBlack);
     EXPECT_FALSE(RestoreDC(screen, 1));
+}
+
+// A frame's bands and outlines as one batch: overlapping rectangles, later ones over earlier
+// ones, through a clip with a hole give the pixels of the same rectangles filled one by one.
+TEST_F(Gdi, BatchedFillsMatchFillsOneByOne) {
+    const RECT rects[] = {{0, 0, 60, 4},   {0, 4, 4, 40},    {56, 4, 60, 40}, {3, 3, 57, 4},
+                          {3, 3, 4, 37},   {56, 3, 57, 37},  {0, 0, 60, 1},   {0, 0, 1, 40},
+                          {59, 0, 60, 40}, {10, 10, 30, 30}, {20, 2, 22, 38}, {0, 39, 60, 40}};
+    const COLORREF colours[] = {
+        RGB(200, 200, 200), RGB(200, 200, 200), RGB(200, 200, 200), kBlack, kBlack,         kBlack,
+        RGB(1, 2, 3),       RGB(1, 2, 3),       RGB(1, 2, 3),       kRed,   RGB(0, 0, 255), kWhite};
+    HBRUSH brushes[std::size(rects)];
+    for (std::size_t i = 0; i < std::size(rects); ++i) {
+        brushes[i] = CreateSolidBrush(colours[i]);
+    }
+    HRGN clip = CreateRectRgn(0, 0, 200, 150);
+    HRGN hole = CreateRectRgn(15, 5, 25, 35);
+    CombineRgn(clip, clip, hole, RGN_DIFF);
+    std::vector<std::uint32_t> one, batch;
+    for (bool batched : {false, true}) {
+        Clear(RGB(9, 9, 9));
+        SelectClipRgn(screen, clip);
+        SetViewportOrg(screen, 7, 5);
+        if (batched) {
+            ASSERT_TRUE(sys::gdi::FillRectsByRows(screen, rects, brushes, int(std::size(rects))));
+        } else {
+            for (std::size_t i = 0; i < std::size(rects); ++i) {
+                FillRect(screen, &rects[i], brushes[i]);
+            }
+        }
+        SetViewportOrg(screen, 0, 0);
+        SelectClipRgn(screen, nullptr);
+        std::vector<std::uint32_t>& out = batched ? batch : one;
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                out.push_back(sys::TheScreen().get(x, y));
+            }
+        }
+    }
+    EXPECT_EQ(batch, one);
+    EXPECT_EQ(sys::TheScreen().get(30, 20), 0xFF0000u);  // the red square shows
+    EXPECT_EQ(sys::TheScreen().get(20, 20), 0x090909u);  // but not in the hole
+    for (HBRUSH b : brushes) {
+        DeleteObject(b);
+    }
+    DeleteObject(hole);
+    DeleteObject(clip);
 }
 
 TEST_F(Gdi, ScreenContextWithExtraClipDrawsOnlyThere) {
