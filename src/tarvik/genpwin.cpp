@@ -27,6 +27,7 @@
 #include "tarvik/guards.h"
 #include "tarvik/mainwin.h"
 #include "tarvik/miscfunc.h"
+#include "tarvik/parallel.h"
 #include "tarvik/readout.h"
 
 namespace {
@@ -330,7 +331,7 @@ void TGenericPicWindow::CopyBlock(HGLOBAL hSrc, HGLOBAL hDst, std::size_t bytes,
     tarvik::BlockLock src(hSrc);
     tarvik::BlockLock dst(hDst);
     if (src.ok() && dst.ok()) {
-        std::memcpy(dst.as<BYTE>(), src.as<const BYTE>(), bytes);
+        tarvik::CopyBytes(dst.as<BYTE>(), src.as<const BYTE>(), bytes);
     } else {
         MessageBox(HWindow, lockFailure, kErrorCaption, MB_ICONEXCLAMATION);
     }

@@ -7,13 +7,21 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 
 namespace tarvik {
 
 namespace {
+
+// Copies below this size are not worth waking the threads for.
+constexpr std::size_t kParallelCopyBytes = std::size_t{1} << 20;
+// Each thread copies into whole pages of this size (a large block's huge pages): a fresh page
+// is cleared by the one thread that touches it first, not by every thread that races for it.
+constexpr std::size_t kCopyPage = std::size_t{2} << 20;
 
 // Spins a waiting thread a little before it gives up its processor, so that a loop with more
 // threads than free processors still moves.
@@ -205,6 +213,28 @@ void RunOnThreads(int threads, const std::function<void(int thread)>& body) {
     }
 #pragma omp parallel num_threads(threads)
     body(omp_get_thread_num());
+}
+
+void CopyBytes(void* to, const void* from, std::size_t bytes) {
+    // The destination's pages of kCopyPage bytes, a whole number of them to each thread.
+    const auto start = reinterpret_cast<std::uintptr_t>(to);
+    const std::uintptr_t base = start / kCopyPage * kCopyPage;
+    const std::size_t pages = bytes == 0 ? 0 : (start + bytes - base + kCopyPage - 1) / kCopyPage;
+    const int threads = int(std::min<std::size_t>(std::size_t(ThreadCount()), pages));
+    if (bytes < kParallelCopyBytes || threads <= 1) {
+        std::memcpy(to, from, bytes);
+        return;
+    }
+    RunOnThreads(threads, [&](int thread) {
+        const std::size_t firstPage = pages * std::size_t(thread) / std::size_t(threads);
+        const std::size_t endPage = pages * std::size_t(thread + 1) / std::size_t(threads);
+        const std::uintptr_t first = std::max(start, base + firstPage * kCopyPage);
+        const std::uintptr_t last = std::min(start + bytes, base + endPage * kCopyPage);
+        if (first < last) {
+            std::memcpy(reinterpret_cast<void*>(first),
+                        static_cast<const char*>(from) + (first - start), last - first);
+        }
+    });
 }
 
 }  // namespace tarvik

@@ -9,6 +9,7 @@
 // would have left: every index before the cancelled step done, none from it on.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace tarvik {
@@ -44,5 +45,9 @@ long CancelWindow(long count, long grain = 1);
 
 // Runs body(thread) once on each of threads threads (the calling thread is thread 0).
 void RunOnThreads(int threads, const std::function<void(int thread)>& body);
+
+// memcpy of bytes bytes, a large copy shared out over the threads. A fresh block's pages are
+// first touched here, and each thread clears and copies its own whole pages of them.
+void CopyBytes(void* to, const void* from, std::size_t bytes);
 
 }  // namespace tarvik
