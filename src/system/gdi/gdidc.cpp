@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "system/core/screen.h"
 #include "system/gdi/gdi.h"
@@ -20,8 +21,10 @@ namespace sys::gdi {
 
 namespace {
 
-std::unordered_map<std::uintptr_t, std::unique_ptr<DC>>& Contexts() {
-    static std::unordered_map<std::uintptr_t, std::unique_ptr<DC>> contexts;
+using ContextTable = std::unordered_map<std::uintptr_t, std::unique_ptr<DC>>;
+
+ContextTable& Contexts() {
+    static ContextTable contexts;
     return contexts;
 }
 
@@ -36,12 +39,41 @@ LastContext& Last() {
     return last;
 }
 
+// Contexts are made and freed in quick succession (one for every paint), so the storage of
+// the last few freed, table entry and context alike, is kept for the next ones.
+struct Spares {
+    static constexpr std::size_t kMost = 8;
+    std::vector<ContextTable::node_type> nodes;
+    std::vector<std::unique_ptr<DC>> contexts;
+};
+Spares& TheSpares() {
+    static Spares spares;
+    return spares;
+}
+
+std::unique_ptr<DC> FreshDC() {
+    std::vector<std::unique_ptr<DC>>& spare = TheSpares().contexts;
+    if (spare.empty()) {
+        return std::make_unique<DC>();
+    }
+    std::unique_ptr<DC> dc = std::move(spare.back());
+    spare.pop_back();
+    return dc;
+}
+
 void EraseDC(HDC dc) {
     const auto h = reinterpret_cast<std::uintptr_t>(dc);
     if (Last().handle == h) {
         Last() = LastContext{};
     }
-    Contexts().erase(h);
+    ContextTable::node_type node = Contexts().extract(h);
+    Spares& spares = TheSpares();
+    if (node.empty() || spares.nodes.size() >= Spares::kMost) {
+        return;
+    }
+    *node.mapped() = DC{};
+    spares.contexts.push_back(std::move(node.mapped()));
+    spares.nodes.push_back(std::move(node));
 }
 
 // Memory contexts the test seam still makes fail.
@@ -53,7 +85,16 @@ HDC AddDC(std::unique_ptr<DC> dc) {
     dc->state.font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
     dc->state.palette = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
     std::uintptr_t h = NewHandleValue();
-    Contexts().emplace(h, std::move(dc));
+    std::vector<ContextTable::node_type>& spare = TheSpares().nodes;
+    if (spare.empty()) {
+        Contexts().emplace(h, std::move(dc));
+    } else {
+        ContextTable::node_type node = std::move(spare.back());
+        spare.pop_back();
+        node.key() = h;
+        node.mapped() = std::move(dc);
+        Contexts().insert(std::move(node));
+    }
     return reinterpret_cast<HDC>(h);
 }
 
@@ -209,7 +250,7 @@ using namespace sys::gdi;
 namespace sys {
 
 HDC MakeScreenDC(HWND hwnd, bool client, const Region* extraClip, const POINT* origin) {
-    auto dc = std::make_unique<DC>();
+    auto dc = FreshDC();
     dc->type = DC::Type::Screen;
     dc->hwnd = hwnd;
     dc->client = client;
@@ -275,7 +316,7 @@ HDC CreateCompatibleDC(HDC) {
         --failingMemoryDCs;
         return nullptr;
     }
-    auto dc = std::make_unique<DC>();
+    auto dc = FreshDC();
     dc->type = DC::Type::Memory;
     dc->state.bitmap = DefaultBitmap();
     Find<Bitmap>(dc->state.bitmap, Kind::Bitmap)->selections++;
