@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kSide = 128;
 constexpr int kBarId = 110;  // the progress dialog's bar
 constexpr const char* kFftCaption = "FFT/IFFT progress";
 

@@ -20,6 +20,7 @@
 #include "system/window/position.h"
 #include "system/window/show.h"
 #include "system/window/window.h"
+#include "system/window/winlayer.h"
 #include "system/window/wndclass.h"
 
 namespace sys::ctl {
@@ -166,7 +167,17 @@ LRESULT StaticMessage(HWND hwnd, Static& s, UINT msg, WPARAM wParam, LPARAM lPar
         case WM_SETTEXT: {
             LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
             LoadNamedIcon(hwnd, s, reinterpret_cast<LPCSTR>(lParam));
-            InvalidateRect(hwnd, nullptr, TRUE);
+            // A text static shows its new text at once, as the platform's do, when that gives
+            // what its next paint would; otherwise the text waits for that paint.
+            if (KindOf(hwnd) != SS_ICON && sys::CanPaintAtOnce(hwnd)) {
+                RECT client;
+                GetClientRect(hwnd, &client);
+                HDC dc = GetDC(hwnd);
+                PaintText(hwnd, dc, client);
+                ReleaseDC(hwnd, dc);
+            } else {
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
             return r;
         }
         case STM_SETICON:

@@ -335,6 +335,42 @@ void ForgetStaleSavedBits(Window* painter, const Region& screenArea) {
 }  // namespace
 }  // namespace sys::win
 
+namespace sys {
+
+bool CanPaintAtOnce(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (w == nullptr || !IsShown(w)) {
+        return false;
+    }
+    auto waiting = [](const Window* v) { return !v->update.empty() || v->ncDirty; };
+    for (const Window* v = w; v != nullptr && v != Desktop(); v = v->parent) {
+        if (waiting(v)) {
+            return false;
+        }
+    }
+    const RECT box = WindowRectOnScreen(w);
+    auto overlaps = [&](const RECT& r) {
+        return r.left < box.right && box.left < r.right && r.top < box.bottom && box.top < r.bottom;
+    };
+    for (const Window* s : w->parent->children) {
+        if (s != w && IsShown(s) && waiting(s) && overlaps(WindowRectOnScreen(s))) {
+            return false;
+        }
+    }
+    const Window* top = TopLevelOf(w);
+    for (const Window* t : Desktop()->children) {
+        if (t == top) {
+            break;  // the rest lie below
+        }
+        if (t->haveSavedBits && overlaps(t->savedRect)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace sys
+
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     assert(ps != nullptr && "BeginPaint: pass a PAINTSTRUCT to fill");
     Window* w = Need(hwnd, "BeginPaint: paint a live window");

@@ -17,6 +17,11 @@ namespace sys {
 // one. Children of hwnd are not subtracted unless hwnd has WS_CLIPCHILDREN. Siblings with
 // WS_EX_TRANSPARENT take nothing away.
 Region VisibleRegion(HWND hwnd, bool wholeWindow);
+// Whether hwnd may paint its client now, through GetDC, with the pixels its next WM_PAINT
+// would give: it is shown, and nothing waits to paint that could draw over it afterwards (a
+// client update or frame repaint of its own, of an ancestor or of an overlapping sibling),
+// and no window with saved bits lies over it.
+bool CanPaintAtOnce(HWND hwnd);
 // Screen position of the client area's origin, and of the window's top-left corner.
 POINT ClientOrigin(HWND hwnd);
 POINT WindowOrigin(HWND hwnd);

@@ -51,6 +51,24 @@ TEST_F(StaticTest, RepaintsItselfWhenItsTextChanges) {
     }
 }
 
+// The new text shows straight away when nothing else waits to paint around the static, and
+// waits for the static's paint when its parent is to be painted first (the parent's paint
+// would otherwise cover it).
+TEST_F(StaticTest, ShowsNewTextAtOnceUnlessAPaintWaitsAroundIt) {
+    HWND s = Make(WC_STATIC, "", SS_LEFT, {10, 10, 130, 30}, 130);
+    sys::RunUntilIdle();
+    SetWindowText(s, "32");
+    EXPECT_GT(InkPixels(s), 0) << "shown at once";
+    RECT none;
+    EXPECT_FALSE(GetUpdateRect(s, &none, FALSE)) << "and nothing left to paint";
+    InvalidateRect(parent_, nullptr, TRUE);
+    SetWindowText(s, "");
+    EXPECT_GT(InkPixels(s), 0) << "the parent paints first, so the old text stays until then";
+    sys::RunUntilIdle();
+    EXPECT_EQ(InkPixels(s), 0);
+    DestroyWindow(s);
+}
+
 TEST_F(StaticTest, AlignmentPutsTheTextLeftMiddleOrRight) {
     auto inkColumns = [&](HWND s, int from, int to) {
         int n = 0;
