@@ -383,9 +383,12 @@ HWND MakeDialogWindow(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM 
 }
 
 // The dialog paints before its controls take the focus: a control that repaints on getting
-// the focus must not be painted over by the dialog's first paint.
+// the focus must not be painted over by the dialog's first paint. It is painted active from
+// the first, as the activation straight after would repaint its frame.
 void ShowDialogWindow(HWND dialog) {
     ShowWindow(dialog, SW_SHOWNOACTIVATE);
+    // Its first paint shows the frame as its activation below leaves it.
+    PaintFrameAsActive(dialog);
     UpdateWindow(dialog);
     SetActiveWindow(dialog);
     DialogState* s = FindDialogState(dialog);

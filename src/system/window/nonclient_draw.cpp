@@ -324,3 +324,13 @@ void PaintFrameIfShown(Window* w) {
 void SetTitleOfHost(LPCSTR title) {
     sys::TheBackend().SetTitle(title != nullptr ? title : "");
 }
+
+namespace sys {
+
+void PaintFrameAsActive(HWND hwnd) {
+    if (win::Window* w = win::Find(hwnd)) {
+        w->ncActive = true;
+    }
+}
+
+}  // namespace sys

@@ -22,6 +22,9 @@ Region VisibleRegion(HWND hwnd, bool wholeWindow);
 // client update or frame repaint of its own, of an ancestor or of an overlapping sibling),
 // and no window with saved bits lies over it.
 bool CanPaintAtOnce(HWND hwnd);
+// Draws hwnd's frame in the active colours from its next paint on, for a window shown only to
+// be activated straight after (a dialog): its activation then has nothing to repaint.
+void PaintFrameAsActive(HWND hwnd);
 // Screen position of the client area's origin, and of the window's top-left corner.
 POINT ClientOrigin(HWND hwnd);
 POINT WindowOrigin(HWND hwnd);

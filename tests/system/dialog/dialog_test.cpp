@@ -1,5 +1,7 @@
 // Dialogs: templates, placement in dialog units, the modal loop, the keyboard interface, the
 // item calls and the driver's dialog commands.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "system/core/keys.h"
 #include "system/core/msgbox.h"
 #include "system/core/resource.h"
+#include "system/core/screen.h"
 #include "system/dialog/dlgtemplate.h"
 #include "system/gdi/font.h"
 #include "system/gdi/gdi.h"
@@ -205,6 +208,33 @@ TEST_F(DialogsTest, ModelessDialogGetsItsKeysThroughIsDialogMessage) {
     EXPECT_EQ(out.error, "");
     EXPECT_EQ(seen.commands, (std::vector<int>{kSquare, IDCANCEL}));
     EXPECT_TRUE(IsWindow(dialog));
+    DestroyWindow(dialog);
+}
+
+// A modeless dialog comes up active, its frame in the active colours and its owner's not;
+// when the owner is activated again the dialog's frame turns inactive.
+TEST_F(DialogsTest, ModelessDialogComesUpActiveAndLosesItWithItsFrame) {
+    auto activePixels = [](HWND hwnd) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        const std::uint32_t active = sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION));
+        int n = 0;
+        for (int y = r.top; y < std::min(r.bottom, r.top + 24); ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                n += sys::TheScreen().get(x, y) == active;
+            }
+        }
+        return n;
+    };
+    HWND dialog = CreateDialogParam(nullptr, "SHAPELESS", owner, &ShapeProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    sys::RunUntilIdle();
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_GT(activePixels(dialog), 0);
+    SetActiveWindow(owner);
+    sys::RunUntilIdle();
+    EXPECT_EQ(activePixels(dialog), 0) << "the dialog's caption turned inactive";
+    EXPECT_GT(activePixels(owner), 0);
     DestroyWindow(dialog);
 }
 
