@@ -267,27 +267,173 @@ void PlotGlyph(const Ink& p, const Glyph& g, const RECT& box, BlendMemo& blend) 
                               [&](const RECT& part) { PlotGlyphPart(p, g, box, part, blend); });
 }
 
+// Lines drawn over one plain colour come out the same each time they are drawn with the same
+// text and colour (captions, buttons and labels are drawn again and again): the pixels of such
+// a line's box are kept, and a later draw over the same colour copies them through the clip.
+class KeptLines {
+  public:
+    static constexpr std::size_t kMost = 64;
+
+    // The kept pixels of the line over background, or null.
+    const std::vector<std::uint32_t>* find(const std::string& key) const {
+        for (const Entry& e : entries_) {
+            if (e.key == key) {
+                return &e.pixels;
+            }
+        }
+        return nullptr;
+    }
+    void keep(const std::string& key, std::vector<std::uint32_t> pixels) {
+        if (entries_.size() < kMost) {
+            entries_.push_back(Entry{key, std::move(pixels)});
+            return;
+        }
+        entries_[next_] = Entry{key, std::move(pixels)};
+        next_ = (next_ + 1) % kMost;
+    }
+
+  private:
+    struct Entry {
+        std::string key;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::vector<Entry> entries_;
+    std::size_t next_ = 0;
+};
+
+KeptLines& TheKeptLines() {
+    static KeptLines kept;
+    return kept;
+}
+
+// The box of everything a line with its pen at (x, y) may write: its glyphs and underlines.
+RECT LineBox(int x, int y, const std::string& text, const std::vector<int>& underline) {
+    const int baseline = y + sys::SystemFontMetrics().ascent;
+    RECT box{};
+    int penX = x;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& g = sys::Font().glyph(static_cast<unsigned char>(text[i]));
+        const RECT glyph{penX + g.left, baseline - g.top, penX + g.left + g.width,
+                         baseline - g.top + g.height};
+        if (g.width > 0 && g.height > 0) {
+            UnionRect(&box, &box, &glyph);
+        }
+        if (std::find(underline.begin(), underline.end(), int(i)) != underline.end()) {
+            const RECT line{penX, baseline + 1, penX + g.advance, baseline + 2};
+            UnionRect(&box, &box, &line);
+        }
+        penX += g.advance;
+    }
+    return box;
+}
+
+// What of a line's box a draw can reach (the box within the limit), whether all of it is
+// shown through the clip, and whether every pixel shown there holds one colour.
+struct LineGround {
+    RECT area{};
+    bool whole = false;
+    bool plain = false;
+    std::uint32_t colour = 0;
+};
+
+LineGround GroundOf(const Ink& p, const RECT& box) {
+    LineGround g;
+    g.area = box;
+    if (p.t->mono || IsRectEmpty(&box) || (p.limit && !IntersectRect(&g.area, &box, p.limit))) {
+        return g;
+    }
+    const Target& t = *p.t;
+    long long shown = 0;
+    bool first = true;
+    bool plain = true;
+    sys::gdi::ForEachClipPart(*t.clip, g.area, [&](const RECT& part) {
+        shown += (long long)(part.right - part.left) * (part.bottom - part.top);
+        for (int y = part.top; y < part.bottom && plain; ++y) {
+            const std::uint32_t* row = t.pixels + std::size_t(y) * t.stride;
+            if (first) {
+                g.colour = row[part.left];
+                first = false;
+            }
+            for (int x = part.left; x < part.right; ++x) {
+                plain &= row[x] == g.colour;
+            }
+        }
+    });
+    g.plain = plain && !first;
+    g.whole = EqualRect(&g.area, &box) &&
+              shown == (long long)(box.right - box.left) * (box.bottom - box.top);
+    return g;
+}
+
+std::string LineKey(const Ink& p, const std::string& text, const std::vector<int>& underline,
+                    std::uint32_t background) {
+    std::string key = text;
+    key.push_back('\0');
+    for (int u : underline) {
+        key.append(reinterpret_cast<const char*>(&u), sizeof u);
+    }
+    for (std::uint32_t v : {p.color, background}) {
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    return key;
+}
+
+// Copies the kept pixels of a box at box through the clip, within area.
+void WriteKept(const Target& t, const RECT& box, const RECT& area,
+               const std::vector<std::uint32_t>& pixels) {
+    const int width = box.right - box.left;
+    sys::gdi::ForEachClipPart(*t.clip, area, [&](const RECT& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            std::memcpy(t.pixels + std::size_t(y) * t.stride + part.left,
+                        &pixels[std::size_t(y - box.top) * width + (part.left - box.left)],
+                        std::size_t(part.right - part.left) * sizeof(std::uint32_t));
+        }
+    });
+}
+
 // Draws text with the cell's top-left at (x, y), underlining the characters at the indices in
 // underline. Returns the advance.
 int DrawLine(const Ink& p, int x, int y, const std::string& text,
              const std::vector<int>& underline) {
     const sys::FontMetrics& m = sys::SystemFontMetrics();
     const int baseline = y + m.ascent;
+    const RECT box = LineBox(x, y, text, underline);
+    const LineGround ground = GroundOf(p, box);
+    std::string key;
+    if (ground.plain) {
+        key = LineKey(p, text, underline, ground.colour);
+        if (const std::vector<std::uint32_t>* kept = TheKeptLines().find(key)) {
+            WriteKept(*p.t, box, ground.area, *kept);
+            const int advance = sys::TextWidth(text.data(), int(text.size()));
+            Touched(*p.t, RECT{x, y, x + advance, y + m.height});
+            return advance;
+        }
+    }
     int penX = x;
     // Kept from line to line: the same text colour over the same background is the rule.
     static BlendMemo blend;
     blend.use(p.color);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto& g = sys::Font().glyph(static_cast<unsigned char>(text[i]));
-        const RECT box{penX + g.left, baseline - g.top, penX + g.left + g.width,
-                       baseline - g.top + g.height};
-        PlotGlyph(p, g, box, blend);
+        const RECT glyphBox{penX + g.left, baseline - g.top, penX + g.left + g.width,
+                            baseline - g.top + g.height};
+        PlotGlyph(p, g, glyphBox, blend);
         if (std::find(underline.begin(), underline.end(), int(i)) != underline.end()) {
             for (int ux = 0; ux < g.advance; ++ux) {
                 PlotCoverage(p, penX + ux, baseline + 1, 255);
             }
         }
         penX += g.advance;
+    }
+    if (ground.plain && ground.whole) {
+        const int width = box.right - box.left;
+        std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(box.bottom - box.top));
+        for (int yy = box.top; yy < box.bottom; ++yy) {
+            std::memcpy(&pixels[std::size_t(yy - box.top) * width],
+                        p.t->pixels + std::size_t(yy) * p.t->stride + box.left,
+                        std::size_t(width) * sizeof(std::uint32_t));
+        }
+        TheKeptLines().keep(key, std::move(pixels));
     }
     Touched(*p.t, RECT{x, y, penX, y + m.height});
     return penX - x;

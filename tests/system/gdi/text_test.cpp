@@ -1,8 +1,10 @@
 // The system font and text drawing, checked on an in-memory screen.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "system/core/screen.h"
 #include "system/gdi/font.h"
@@ -183,6 +185,73 @@ TEST_F(Text, DrawTextClipsToItsRectangleUnlessNoClip) {
     DrawText(dc, "A long line of text", -1, &r, DT_SINGLELINE | DT_NOCLIP);
     ink = Ink();
     EXPECT_GT(ink.right, 30);
+}
+
+}  // namespace
+
+namespace {
+
+// A line drawn again over the same plain colour gives the same pixels wherever it is drawn and
+// through any clip; over a background that is not plain it is blended with what is there.
+TEST_F(Text, RepeatedLinesGiveTheSamePixelsAndBlendWithWhatIsUnderThem) {
+    const char* kLine = "Complex: &kept (256x256)";
+    const COLORREF ground = RGB(0, 0, 128);
+    HBRUSH groundBrush = CreateSolidBrush(ground);
+    HBRUSH stripeBrush = CreateSolidBrush(RGB(200, 30, 30));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kWhite);
+    auto drawAt = [&](int x, int y) {
+        RECT all{0, 0, 300, 120};
+        FillRect(dc, &all, groundBrush);
+        RECT r{x, y, x + 250, y + 20};
+        DrawText(dc, kLine, -1, &r, DT_LEFT | DT_SINGLELINE);
+    };
+    auto block = [](int x, int y) {
+        std::vector<std::uint32_t> px;
+        for (int yy = y; yy < y + 20; ++yy) {
+            for (int xx = x; xx < x + 250; ++xx) {
+                px.push_back(sys::TheScreen().get(xx, yy));
+            }
+        }
+        return px;
+    };
+    drawAt(5, 5);
+    const std::vector<std::uint32_t> first = block(5, 5);
+    drawAt(5, 5);
+    EXPECT_EQ(block(5, 5), first);
+    drawAt(30, 60);
+    EXPECT_EQ(block(30, 60), first) << "the same line elsewhere";
+    // Through a clip of its left half: that half as before, the rest untouched.
+    RECT all{0, 0, 300, 120};
+    FillRect(dc, &all, groundBrush);
+    IntersectClipRect(dc, 0, 0, 100, 120);
+    RECT r{5, 5, 255, 25};
+    DrawText(dc, kLine, -1, &r, DT_LEFT | DT_SINGLELINE);
+    SelectClipRgn(dc, nullptr);
+    const std::vector<std::uint32_t> clipped = block(5, 5);
+    const std::uint32_t groundPixel = sys::ToScreenColor(ground);
+    for (int i = 0; i < int(clipped.size()); ++i) {
+        const int x = 5 + i % 250;
+        EXPECT_EQ(clipped[i], x < 100 ? first[i] : groundPixel) << "pixel " << i;
+    }
+    // A stripe across the line: where no glyph inks, the stripe still shows.
+    FillRect(dc, &all, groundBrush);
+    RECT stripe{60, 0, 90, 120};
+    FillRect(dc, &stripe, stripeBrush);
+    DrawText(dc, kLine, -1, &r, DT_LEFT | DT_SINGLELINE);
+    const std::vector<std::uint32_t> striped = block(5, 5);
+    const std::uint32_t stripePixel = sys::TheScreen().get(75, 110);
+    int stripeKept = 0;
+    for (int i = 0; i < int(striped.size()); ++i) {
+        const int x = 5 + i % 250;
+        if (x >= 60 && x < 90 && first[i] == groundPixel) {
+            EXPECT_EQ(striped[i], stripePixel) << "pixel " << i;
+            ++stripeKept;
+        }
+    }
+    EXPECT_GT(stripeKept, 0);
+    DeleteObject(groundBrush);
+    DeleteObject(stripeBrush);
 }
 
 }  // namespace
