@@ -321,6 +321,7 @@ RECT MenuBarItemRect(HWND hwnd, int pos) {
 void InstallMenuBarHooks() {
     MenuBarHooks hooks;
     hooks.barHeight = &HookBarHeight;
+    hooks.hasBar = [](HWND hwnd) { return GetMenu(hwnd) != nullptr; };
     hooks.drawBar = &HookDrawBar;
     hooks.clickBar = &HookClickBar;
     hooks.keyBar = &HookKeyBar;

@@ -101,10 +101,34 @@ RECT WindowRectOnScreen(const Window* w) {
     return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
 }
 
+namespace {
+
+// Whether a menu bar lies on the way from w up to the desktop: the client areas below a
+// top-level window with a menu move when its bar's items change, without a new layout.
+bool MenuBarOnTheWay(const Window* w) {
+    const MenuBarHooks& hooks = GetMenuBarHooks();
+    for (; w != nullptr && w != Desktop(); w = w->parent) {
+        if (!(w->style & WS_CHILD) && (hooks.hasBar == nullptr || hooks.hasBar(w->hwnd))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 RECT ClientRectOnScreen(const Window* w) {
+    const std::uint64_t layout = sys::LayoutGeneration();
+    if (w->screenClient.layout == layout) {
+        return w->screenClient.rect;
+    }
     RECT wr = WindowRectOnScreen(w);
     RECT c = ClientInWindow(w);
-    return RECT{wr.left + c.left, wr.top + c.top, wr.left + c.right, wr.top + c.bottom};
+    const RECT r{wr.left + c.left, wr.top + c.top, wr.left + c.right, wr.top + c.bottom};
+    if (w != Desktop() && !MenuBarOnTheWay(w)) {
+        w->screenClient = Window::ScreenClient{layout, r};
+    }
+    return r;
 }
 
 RECT CaptionRect(const Window* w) {

@@ -348,12 +348,12 @@ bool CanPaintAtOnce(HWND hwnd) {
             return false;
         }
     }
-    const RECT box = WindowRectOnScreen(w);
-    auto overlaps = [&](const RECT& r) {
-        return r.left < box.right && box.left < r.right && r.top < box.bottom && box.top < r.bottom;
+    // Siblings' rectangles and this one's are all in the parent's client coordinates.
+    auto overlaps = [](const RECT& a, const RECT& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     };
     for (const Window* s : w->parent->children) {
-        if (s != w && IsShown(s) && waiting(s) && overlaps(WindowRectOnScreen(s))) {
+        if (s != w && IsShown(s) && waiting(s) && overlaps(s->rect, w->rect)) {
             return false;
         }
     }
@@ -362,7 +362,7 @@ bool CanPaintAtOnce(HWND hwnd) {
         if (t == top) {
             break;  // the rest lie below
         }
-        if (t->haveSavedBits && overlaps(t->savedRect)) {
+        if (t->haveSavedBits && overlaps(t->savedRect, WindowRectOnScreen(w))) {
             return false;
         }
     }

@@ -91,6 +91,13 @@ struct Window {
     RECT restoreRect{};  // the normal rectangle while iconic or maximised
     ScrollState scroll[2];
     RECT knownClient{};  // the client rectangle the window was last told of (WM_SIZE)
+    // The client rectangle on the screen as last worked out, and the layout it holds for; kept
+    // only where no menu bar lies on the way up (a bar's height can change with its items).
+    struct ScreenClient {
+        std::uint64_t layout = 0;
+        RECT rect{};
+    };
+    mutable ScreenClient screenClient;
     std::vector<std::uint32_t> savedBits;  // CS_SAVEBITS: the screen under the window
     RECT savedRect{};
     bool haveSavedBits = false;

@@ -40,6 +40,8 @@ std::uint64_t LayoutGeneration();
 struct MenuBarHooks {
     // Height of the menu bar of hwnd laid out in the given width; 0 if it has none.
     int (*barHeight)(HWND hwnd, int width) = nullptr;
+    // Whether hwnd has a menu, and so a bar whose height its items decide.
+    bool (*hasBar)(HWND hwnd) = nullptr;
     // Draws the bar into dc (a whole-window device context of hwnd) within bar.
     void (*drawBar)(HWND hwnd, HDC dc, const RECT& bar) = nullptr;
     // A left button press on the bar at a screen point: tracks the menu (a modal loop).

@@ -5,6 +5,7 @@
 #include "system/gdi/cursor.h"
 #include "system/gdi/gditypes.h"
 #include "system/gdi/rect.h"
+#include "system/menu/menu.h"
 #include "system/window/focus.h"
 #include "system/window/menumsgs.h"
 #include "system/window/messages.h"
@@ -387,6 +388,38 @@ TEST_F(WinTest, TheMenuBarHooksGetTheBarAndItsInput) {
         }
     }
     EXPECT_EQ(got, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A child's place on the screen follows its frame's menu bar: set, grown to a second row by
+// new items, and taken away again.
+TEST_F(WinTest, AChildsScreenOriginFollowsItsFramesMenuBar) {
+    sys::RegisterSystemClasses();
+    HWND w = Make(0, 0, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+    HWND child = Make(10, 10, 50, 50, WS_CHILD | WS_VISIBLE, 0, w);
+    sys::RunUntilIdle();
+    auto originY = [&] {
+        POINT o{0, 0};
+        ClientToScreen(child, &o);
+        return o.y;
+    };
+    const int bare = originY();
+    EXPECT_EQ(originY(), bare);
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 1, "&File");
+    SetMenu(w, bar);
+    const int oneRow = originY();
+    EXPECT_GT(oneRow, bare);
+    for (int i = 0; i < 12; ++i) {
+        AppendMenu(bar, MF_STRING, UINT(10 + i), "&Longer item");
+    }
+    EXPECT_GT(originY(), oneRow) << "the bar took a second row";
+    SetMenu(w, nullptr);
+    DestroyMenu(bar);
+    EXPECT_EQ(originY(), bare);
 }
 
 }  // namespace
