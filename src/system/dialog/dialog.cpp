@@ -387,7 +387,6 @@ HWND MakeDialogWindow(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM 
 // the first, as the activation straight after would repaint its frame.
 void ShowDialogWindow(HWND dialog) {
     ShowWindow(dialog, SW_SHOWNOACTIVATE);
-    // Its first paint shows the frame as its activation below leaves it.
     PaintFrameAsActive(dialog);
     UpdateWindow(dialog);
     SetActiveWindow(dialog);
