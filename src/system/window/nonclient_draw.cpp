@@ -29,25 +29,59 @@ HBRUSH SysBrush(int index) {
     return reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(index + 1));
 }
 
-void Fill(HDC dc, const RECT& r, int colour) {
-    if (r.left < r.right && r.top < r.bottom) {
-        FillRect(dc, &r, SysBrush(colour));
-    }
-}
+// Fills gathered in the order they are painted and written together through the context,
+// later ones over earlier ones: a caption's boxes or a scroll bar are some twenty small
+// rectangles, which then cost one walk of the clip instead of twenty.
+class Fills {
+  public:
+    explicit Fills(HDC dc) : dc_(dc) {}
+    ~Fills() { flush(); }
+    Fills(const Fills&) = delete;
+    Fills& operator=(const Fills&) = delete;
 
-void Outline(HDC dc, const RECT& r, int colour) {
-    if (r.left < r.right && r.top < r.bottom) {
-        FrameRect(dc, &r, SysBrush(colour));
+    void fill(const RECT& r, int colour) {
+        if (r.left >= r.right || r.top >= r.bottom) {
+            return;
+        }
+        if (n_ == kMost) {
+            flush();
+        }
+        rects_[n_] = r;
+        brushes_[n_] = SysBrush(colour);
+        ++n_;
     }
-}
+    // FrameRect's one-pixel ring, as its four sides.
+    void outline(const RECT& r, int colour) {
+        if (r.left >= r.right || r.top >= r.bottom) {
+            return;
+        }
+        fill(RECT{r.left, r.top, r.right, r.top + 1}, colour);
+        fill(RECT{r.left, r.bottom - 1, r.right, r.bottom}, colour);
+        fill(RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, colour);
+        fill(RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, colour);
+    }
+    void flush() {
+        if (n_ > 0) {
+            sys::gdi::FillRectsByRows(dc_, rects_, brushes_, n_);
+            n_ = 0;
+        }
+    }
+
+  private:
+    static constexpr int kMost = 32;
+    HDC dc_;
+    RECT rects_[kMost];
+    HBRUSH brushes_[kMost];
+    int n_ = 0;
+};
 
 // A filled triangle of rows, pointing up or down, centred in box.
-void Triangle(HDC dc, const RECT& box, bool up, int rows) {
+void Triangle(Fills& f, const RECT& box, bool up, int rows) {
     int cx = (box.left + box.right) / 2;
     int top = (box.top + box.bottom - rows) / 2;
     for (int i = 0; i < rows; ++i) {
         int half = up ? i : rows - 1 - i;
-        Fill(dc, RECT{cx - half, top + i, cx + half + 1, top + i + 1}, COLOR_BTNTEXT);
+        f.fill(RECT{cx - half, top + i, cx + half + 1, top + i + 1}, COLOR_BTNTEXT);
     }
 }
 
@@ -88,37 +122,37 @@ void DrawBorder(Window* w, HDC dc) {
     sys::gdi::FillRectsByRows(dc, rects, brushes, n);
 }
 
-void DrawBox(HDC dc, const RECT& box, bool leftEdge) {
-    Fill(dc, box, COLOR_BTNFACE);
+void DrawBox(Fills& f, const RECT& box, bool leftEdge) {
+    f.fill(box, COLOR_BTNFACE);
     RECT edge = leftEdge ? RECT{box.left, box.top, box.left + 1, box.bottom}
                          : RECT{box.right - 1, box.top, box.right, box.bottom};
-    Fill(dc, edge, COLOR_WINDOWFRAME);
+    f.fill(edge, COLOR_WINDOWFRAME);
 }
 
-void DrawCaptionBoxes(Window* w, HDC dc) {
+void DrawCaptionBoxes(Window* w, Fills& f) {
     RECT sys = SysMenuBox(w);
     if (!IsRectEmpty(&sys)) {
-        DrawBox(dc, sys, false);
+        DrawBox(f, sys, false);
         int cy = (sys.top + sys.bottom) / 2;
         RECT bar{sys.left + 4, cy - 2, sys.right - 5, cy + 2};
-        Fill(dc, bar, COLOR_BTNHIGHLIGHT);
-        Outline(dc, bar, COLOR_BTNTEXT);
+        f.fill(bar, COLOR_BTNHIGHLIGHT);
+        f.outline(bar, COLOR_BTNTEXT);
     }
     RECT min = MinBox(w);
     if (!IsRectEmpty(&min)) {
-        DrawBox(dc, min, true);
-        Triangle(dc, min, false, 5);
+        DrawBox(f, min, true);
+        Triangle(f, min, false, 5);
     }
     RECT max = MaxBox(w);
     if (!IsRectEmpty(&max)) {
-        DrawBox(dc, max, true);
+        DrawBox(f, max, true);
         if (w->shape == Shape::Maximized) {
             RECT upper{max.left, max.top, max.right, (max.top + max.bottom) / 2 + 1};
             RECT lower{max.left, (max.top + max.bottom) / 2, max.right, max.bottom};
-            Triangle(dc, upper, true, 4);
-            Triangle(dc, lower, false, 4);
+            Triangle(f, upper, true, 4);
+            Triangle(f, lower, false, 4);
         } else {
-            Triangle(dc, max, true, 5);
+            Triangle(f, max, true, 5);
         }
     }
 }
@@ -128,8 +162,11 @@ void DrawCaption(Window* w, HDC dc) {
     if (IsRectEmpty(&c)) {
         return;
     }
-    Fill(dc, c, w->ncActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-    Fill(dc, RECT{c.left, c.bottom - 1, c.right, c.bottom}, COLOR_WINDOWFRAME);
+    {
+        Fills ground(dc);  // written before the title goes over it
+        ground.fill(c, w->ncActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        ground.fill(RECT{c.left, c.bottom - 1, c.right, c.bottom}, COLOR_WINDOWFRAME);
+    }
     RECT text{c.left, c.top, c.right, c.bottom - 1};
     RECT sys = SysMenuBox(w), min = MinBox(w), max = MaxBox(w);
     text.left = std::max(text.left, sys.right) + kCaptionTextMargin;
@@ -141,14 +178,15 @@ void DrawCaption(Window* w, HDC dc) {
     SetTextColor(dc, GetSysColor(w->ncActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     DrawText(dc, w->text.c_str(), -1, &text,
              (fits ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    DrawCaptionBoxes(w, dc);
+    Fills boxes(dc);
+    DrawCaptionBoxes(w, boxes);
 }
 
-void DrawArrowBox(HDC dc, const RECT& box, bool vertical, bool towardsStart) {
-    Fill(dc, box, COLOR_BTNFACE);
-    Outline(dc, box, COLOR_WINDOWFRAME);
+void DrawArrowBox(Fills& f, const RECT& box, bool vertical, bool towardsStart) {
+    f.fill(box, COLOR_BTNFACE);
+    f.outline(box, COLOR_WINDOWFRAME);
     if (vertical) {
-        Triangle(dc, box, towardsStart, 4);
+        Triangle(f, box, towardsStart, 4);
         return;
     }
     // Sideways triangle, column by column.
@@ -156,37 +194,38 @@ void DrawArrowBox(HDC dc, const RECT& box, bool vertical, bool towardsStart) {
     int left = (box.left + box.right - 4) / 2;
     for (int i = 0; i < 4; ++i) {
         int half = towardsStart ? i : 3 - i;
-        Fill(dc, RECT{left + i, cy - half, left + i + 1, cy + half + 1}, COLOR_BTNTEXT);
+        f.fill(RECT{left + i, cy - half, left + i + 1, cy + half + 1}, COLOR_BTNTEXT);
     }
 }
 
-void DrawBar(Window* w, HDC dc, int bar) {
+void DrawBar(Window* w, Fills& f, int bar) {
     if (!BarVisible(w, bar)) {
         return;
     }
     BarLayout b = LayoutBar(w, bar);
-    Fill(dc, b.bar, COLOR_SCROLLBAR);
-    Outline(dc, b.bar, COLOR_WINDOWFRAME);
+    f.fill(b.bar, COLOR_SCROLLBAR);
+    f.outline(b.bar, COLOR_WINDOWFRAME);
     auto span = [&](int from, int to) {
         return b.vertical ? RECT{b.bar.left, b.bar.top + from, b.bar.right, b.bar.top + to}
                           : RECT{b.bar.left + from, b.bar.top, b.bar.left + to, b.bar.bottom};
     };
     int len = b.vertical ? Height(b.bar) : Width(b.bar);
-    DrawArrowBox(dc, span(0, b.trackStart), b.vertical, true);
-    DrawArrowBox(dc, span(b.trackEnd, len), b.vertical, false);
+    DrawArrowBox(f, span(0, b.trackStart), b.vertical, true);
+    DrawArrowBox(f, span(b.trackEnd, len), b.vertical, false);
     if (b.hasThumb) {
         RECT thumb = span(b.thumbStart, b.thumbStart + b.thumbSize);
-        Fill(dc, thumb, COLOR_BTNFACE);
-        Outline(dc, thumb, COLOR_WINDOWFRAME);
+        f.fill(thumb, COLOR_BTNFACE);
+        f.outline(thumb, COLOR_WINDOWFRAME);
     }
 }
 
 void DrawBars(Window* w, HDC dc) {
-    DrawBar(w, dc, SB_VERT);
-    DrawBar(w, dc, SB_HORZ);
+    Fills f(dc);
+    DrawBar(w, f, SB_VERT);
+    DrawBar(w, f, SB_HORZ);
     if (BarVisible(w, SB_VERT) && BarVisible(w, SB_HORZ)) {
         RECT v = BarRect(w, SB_VERT), h = BarRect(w, SB_HORZ);
-        Fill(dc, RECT{v.left, h.top, v.right, h.bottom}, COLOR_BTNFACE);
+        f.fill(RECT{v.left, h.top, v.right, h.bottom}, COLOR_BTNFACE);
     }
 }
 
@@ -227,7 +266,7 @@ void DrawIconic(Window* w, HDC dc) {
     RECT back{(Width(slot) - textWidth) / 2 - 1, label.top, (Width(slot) + textWidth) / 2 + 1,
               std::min(label.top + Height(measured), label.bottom)};
     if (w->ncActive) {
-        Fill(dc, back, COLOR_ACTIVECAPTION);
+        Fills(dc).fill(back, COLOR_ACTIVECAPTION);
     }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(w->ncActive ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
@@ -309,7 +348,10 @@ void PaintThumbMove(Window* w, int bar, const BarLayout& before) {
     // The whole bar drawn through the two thumbs' places gives the same pixels there as a
     // repaint of the frame, and nothing else of the frame changed.
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-    DrawBar(w, dc, bar);
+    {
+        Fills f(dc);
+        DrawBar(w, f, bar);
+    }
     ReleaseDC(w->hwnd, dc);
 }
 
