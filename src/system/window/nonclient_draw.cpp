@@ -91,35 +91,19 @@ void DrawBorder(Window* w, HDC dc) {
         return;
     }
     // The bands, the inner outline and the outer one, in that order, filled row by row.
-    RECT rects[12];
-    HBRUSH brushes[12];
-    int n = 0;
-    auto add = [&](const RECT& r, int colour) {
-        rects[n] = r;
-        brushes[n] = SysBrush(colour);
-        ++n;
-    };
-    auto outline = [&](const RECT& r, int colour) {
-        if (r.left < r.right && r.top < r.bottom) {
-            add(RECT{r.left, r.top, r.right, r.top + 1}, colour);
-            add(RECT{r.left, r.bottom - 1, r.right, r.bottom}, colour);
-            add(RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, colour);
-            add(RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, colour);
-        }
-    };
+    Fills fills(dc);
     int width = Width(w->rect), height = Height(w->rect);
     if (f > 1) {
         int band = (w->style & WS_THICKFRAME)
                        ? (w->ncActive ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
                        : (w->ncActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        add(RECT{0, 0, width, f}, band);
-        add(RECT{0, height - f, width, height}, band);
-        add(RECT{0, f, f, height - f}, band);
-        add(RECT{width - f, f, width, height - f}, band);
-        outline(RECT{f - 1, f - 1, width - f + 1, height - f + 1}, COLOR_WINDOWFRAME);
+        fills.fill(RECT{0, 0, width, f}, band);
+        fills.fill(RECT{0, height - f, width, height}, band);
+        fills.fill(RECT{0, f, f, height - f}, band);
+        fills.fill(RECT{width - f, f, width, height - f}, band);
+        fills.outline(RECT{f - 1, f - 1, width - f + 1, height - f + 1}, COLOR_WINDOWFRAME);
     }
-    outline(RECT{0, 0, width, height}, COLOR_WINDOWFRAME);
-    sys::gdi::FillRectsByRows(dc, rects, brushes, n);
+    fills.outline(RECT{0, 0, width, height}, COLOR_WINDOWFRAME);
 }
 
 void DrawBox(Fills& f, const RECT& box, bool leftEdge) {
