@@ -313,6 +313,11 @@ BOOL GetUpdateRect(HWND hwnd, RECT* out, BOOL) {
 
 namespace sys::win {
 namespace {
+// Whether two rectangles (in the same coordinates) share a pixel.
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 // A window painting under a CS_SAVEBITS window makes the pixels saved there stale: that
 // window's area is then repainted, not put back, when it goes.
 // Windows above it (a submenu over its menu) change nothing under it.
@@ -323,10 +328,7 @@ void ForgetStaleSavedBits(Window* painter, const Region& screenArea) {
         if (t == top) {
             return;  // the rest lie below the painter
         }
-        RECT s = t->savedRect;
-        bool overlaps =
-            box.left < s.right && s.left < box.right && box.top < s.bottom && s.top < box.bottom;
-        if (t->haveSavedBits && overlaps) {
+        if (t->haveSavedBits && Overlap(t->savedRect, box)) {
             t->haveSavedBits = false;
             t->savedBits.clear();
         }
@@ -349,11 +351,8 @@ bool CanPaintAtOnce(HWND hwnd) {
         }
     }
     // Siblings' rectangles and this one's are all in the parent's client coordinates.
-    auto overlaps = [](const RECT& a, const RECT& b) {
-        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-    };
     for (const Window* s : w->parent->children) {
-        if (s != w && IsShown(s) && waiting(s) && overlaps(s->rect, w->rect)) {
+        if (s != w && IsShown(s) && waiting(s) && Overlap(s->rect, w->rect)) {
             return false;
         }
     }
@@ -362,7 +361,7 @@ bool CanPaintAtOnce(HWND hwnd) {
         if (t == top) {
             break;  // the rest lie below
         }
-        if (t->haveSavedBits && overlaps(t->savedRect, WindowRectOnScreen(w))) {
+        if (t->haveSavedBits && Overlap(t->savedRect, WindowRectOnScreen(w))) {
             return false;
         }
     }
