@@ -290,6 +290,32 @@ BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count
     return TRUE;
 }
 
+void ReadBox(const Target& t, const RECT& box, std::vector<std::uint32_t>& out) {
+    const int width = box.right - box.left;
+    out.resize(std::size_t(width) * std::size_t(box.bottom - box.top));
+    for (int y = box.top; y < box.bottom; ++y) {
+        const std::uint32_t* row =
+            t.pixels + std::size_t(y) * std::size_t(t.stride) + std::size_t(box.left);
+        std::copy(row, row + width, out.begin() + std::ptrdiff_t(y - box.top) * width);
+    }
+}
+
+RECT WriteBox(const Target& t, const RECT& box, const RECT& area,
+              const std::vector<std::uint32_t>& pixels) {
+    const int width = box.right - box.left;
+    RECT written{};
+    ForEachClipPart(*t.clip, area, [&](const RECT& part) {
+        for (int y = part.top; y < part.bottom; ++y) {
+            const std::uint32_t* from = pixels.data() + std::size_t(y - box.top) * width +
+                                        std::size_t(part.left - box.left);
+            std::copy(from, from + (part.right - part.left),
+                      t.pixels + std::size_t(y) * std::size_t(t.stride) + std::size_t(part.left));
+        }
+        UnionRect(&written, &written, &part);
+    });
+    return written;
+}
+
 bool ReadWholeRect(HDC dc, const RECT& r, std::vector<std::uint32_t>& out) {
     DC* d = FindDC(dc);
     if (!d || r.left >= r.right || r.top >= r.bottom) {
@@ -310,12 +336,7 @@ bool ReadWholeRect(HDC dc, const RECT& r, std::vector<std::uint32_t>& out) {
     if (covered != (long long)width * height) {
         return false;
     }
-    out.resize(std::size_t(width) * std::size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row =
-            t.pixels + std::size_t(a.top + y) * std::size_t(t.stride) + std::size_t(a.left);
-        std::copy(row, row + width, out.begin() + std::ptrdiff_t(y) * width);
-    }
+    ReadBox(t, a, out);
     return true;
 }
 
@@ -331,14 +352,7 @@ bool WriteRect(HDC dc, const RECT& r, const std::vector<std::uint32_t>& pixels) 
         return false;
     }
     const RECT a{r.left + t.dx, r.top + t.dy, r.right + t.dx, r.bottom + t.dy};
-    ForEachClippedPart(t, a, [&](const RECT& part) {
-        for (int y = part.top; y < part.bottom; ++y) {
-            const std::uint32_t* from =
-                pixels.data() + std::size_t(y - a.top) * width + std::size_t(part.left - a.left);
-            std::copy(from, from + (part.right - part.left),
-                      t.pixels + std::size_t(y) * std::size_t(t.stride) + std::size_t(part.left));
-        }
-    });
+    Touched(t, WriteBox(t, a, a, pixels));
     return true;
 }
 

@@ -173,6 +173,13 @@ void PaintClippedRect(const Target& t, const RECT& r, std::uint32_t color, int r
 // null or hollow paint nothing.
 BOOL FillRectsByRows(HDC dc, const RECT* rects, const HBRUSH* brushes, int count);
 
+// The pixels of box (target coordinates, on the target), row by row, into out.
+void ReadBox(const Target& t, const RECT& box, std::vector<std::uint32_t>& out);
+// Writes the parts of area (within box) that lie in the target's clip from pixels, box's
+// pixels row by row; returns the bounds of what it wrote.
+RECT WriteBox(const Target& t, const RECT& box, const RECT& area,
+              const std::vector<std::uint32_t>& pixels);
+
 // The pixels of r (logical coordinates of dc), row by row, when every pixel of r lies inside
 // dc's clip on the screen; false, out untouched, otherwise.
 bool ReadWholeRect(HDC dc, const RECT& r, std::vector<std::uint32_t>& out);

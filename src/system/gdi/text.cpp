@@ -306,8 +306,14 @@ KeptLines& TheKeptLines() {
     return kept;
 }
 
-// The box of everything a line with its pen at (x, y) may write: its glyphs and underlines.
-RECT LineBox(int x, int y, const std::string& text, const std::vector<int>& underline) {
+// The box of everything a line with its pen at (x, y) may write (its glyphs and underlines),
+// and the line's advance.
+struct LineExtent {
+    RECT box{};
+    int advance = 0;
+};
+
+LineExtent LineBox(int x, int y, const std::string& text, const std::vector<int>& underline) {
     const int baseline = y + sys::SystemFontMetrics().ascent;
     RECT box{};
     int penX = x;
@@ -324,7 +330,7 @@ RECT LineBox(int x, int y, const std::string& text, const std::vector<int>& unde
         }
         penX += g.advance;
     }
-    return box;
+    return LineExtent{box, penX - x};
 }
 
 // What of a line's box a draw can reach (the box within the limit), whether all of it is
@@ -378,35 +384,22 @@ std::string LineKey(const Ink& p, const std::string& text, const std::vector<int
     return key;
 }
 
-// Copies the kept pixels of a box at box through the clip, within area.
-void WriteKept(const Target& t, const RECT& box, const RECT& area,
-               const std::vector<std::uint32_t>& pixels) {
-    const int width = box.right - box.left;
-    sys::gdi::ForEachClipPart(*t.clip, area, [&](const RECT& part) {
-        for (int y = part.top; y < part.bottom; ++y) {
-            std::memcpy(t.pixels + std::size_t(y) * t.stride + part.left,
-                        &pixels[std::size_t(y - box.top) * width + (part.left - box.left)],
-                        std::size_t(part.right - part.left) * sizeof(std::uint32_t));
-        }
-    });
-}
-
 // Draws text with the cell's top-left at (x, y), underlining the characters at the indices in
 // underline. Returns the advance.
 int DrawLine(const Ink& p, int x, int y, const std::string& text,
              const std::vector<int>& underline) {
     const sys::FontMetrics& m = sys::SystemFontMetrics();
     const int baseline = y + m.ascent;
-    const RECT box = LineBox(x, y, text, underline);
+    const LineExtent extent = LineBox(x, y, text, underline);
+    const RECT& box = extent.box;
     const LineGround ground = GroundOf(p, box);
     std::string key;
     if (ground.plain) {
         key = LineKey(p, text, underline, ground.colour);
         if (const std::vector<std::uint32_t>* kept = TheKeptLines().find(key)) {
-            WriteKept(*p.t, box, ground.area, *kept);
-            const int advance = sys::TextWidth(text.data(), int(text.size()));
-            Touched(*p.t, RECT{x, y, x + advance, y + m.height});
-            return advance;
+            WriteBox(*p.t, box, ground.area, *kept);
+            Touched(*p.t, RECT{x, y, x + extent.advance, y + m.height});
+            return extent.advance;
         }
     }
     int penX = x;
@@ -426,13 +419,8 @@ int DrawLine(const Ink& p, int x, int y, const std::string& text,
         penX += g.advance;
     }
     if (ground.plain && ground.whole) {
-        const int width = box.right - box.left;
-        std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(box.bottom - box.top));
-        for (int yy = box.top; yy < box.bottom; ++yy) {
-            std::memcpy(&pixels[std::size_t(yy - box.top) * width],
-                        p.t->pixels + std::size_t(yy) * p.t->stride + box.left,
-                        std::size_t(width) * sizeof(std::uint32_t));
-        }
+        std::vector<std::uint32_t> pixels;
+        ReadBox(*p.t, box, pixels);
         TheKeptLines().keep(key, std::move(pixels));
     }
     Touched(*p.t, RECT{x, y, penX, y + m.height});
