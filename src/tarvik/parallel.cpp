@@ -23,6 +23,9 @@ constexpr std::size_t kParallelCopyBytes = std::size_t{1} << 20;
 // is cleared by the one thread that touches it first, not by every thread that races for it.
 constexpr std::size_t kCopyPage = std::size_t{2} << 20;
 
+// With at most this many threads the calling thread computes as well as taking the steps.
+constexpr int kMostThreadsCallerComputes = 2;
+
 // Spins a waiting thread a little before it gives up its processor, so that a loop with more
 // threads than free processors still moves.
 constexpr int kSpinsBeforeYield = 256;
@@ -65,8 +68,9 @@ class Loop {
           unitDone_(loop.after ? new std::atomic<bool>[std::size_t(units_)]() : nullptr),
           permitted_(loop.stepped) {}
 
-    // The calling thread: steps, after-calls, and work whenever no step may be taken.
-    long Lead() {
+    // The calling thread: steps and after-calls, and work whenever no step may be taken if it
+    // computes (leadComputes).
+    long Lead(bool leadComputes) {
         long issued = l_.stepped;
         long afterNext = 0;
         bool closed = false;
@@ -92,7 +96,7 @@ class Loop {
             if (closed && finished_.load() == issued && (!l_.after || afterNext == issued)) {
                 return issued;
             }
-            if (!Help(issued, closed)) {
+            if (!leadComputes || !Help(issued, closed)) {
                 backoff.Wait();
             }
         }
@@ -190,15 +194,22 @@ long RunOrdered(const OrderedLoop& loop) {
     Loop shared(loop);
     const long units = (loop.count + loop.grain - 1) / loop.grain;
     const int most = loop.threads > 0 ? std::min(loop.threads, ThreadCount()) : ThreadCount();
-    const int threads = int(std::min<long>(most, std::min(units, loop.window / loop.grain)));
+    // As many workers as the window keeps busy, and the calling thread besides them to take the
+    // steps: a step paints, and a caller that also computed would hold back every permit for
+    // as long as its own grain takes. With two threads or fewer the caller computes as well, as
+    // one worker alone would leave half of them idle.
+    const long busy = std::min(units, loop.window / loop.grain);
+    const bool stepsAlone = most > kMostThreadsCallerComputes;
+    const int threads = int(std::min<long>(most, stepsAlone ? busy + 1 : busy));
     if (threads <= 1) {
-        return shared.Lead();
+        return shared.Lead(true);
     }
     long done = 0;
 #pragma omp parallel num_threads(threads)
     {
         if (omp_get_thread_num() == 0) {
-            done = shared.Lead();
+            // OpenMP may give fewer threads than asked; a caller without workers computes.
+            done = shared.Lead(!stepsAlone || omp_get_num_threads() <= 1);
         } else {
             shared.Work(omp_get_thread_num());
         }

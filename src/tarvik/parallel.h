@@ -3,9 +3,10 @@
 // A long loop runs over indices 0 .. count - 1 (rows or columns). The calling thread, the
 // program's one window thread, takes each index's progress step in order before anyone works
 // on that index, and stops handing out indices at the first step that says "cancel"; worker
-// threads only compute on arrays and never touch windows. At most `window` indices are being
-// worked on at any time, so once Cancel is noticed at most that much work is still finished
-// before the loop returns, and what the loop leaves behind is exactly what the plain loop
+// threads only compute on arrays and never touch windows. With more than two threads the
+// calling thread only steps, so that its steps keep up with the workers. At most `window` indices
+// are being worked on at any time, so once Cancel is noticed at most that much work is still
+// finished before the loop returns, and what the loop leaves behind is exactly what the plain loop
 // would have left: every index before the cancelled step done, none from it on.
 #pragma once
 
