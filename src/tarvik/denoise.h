@@ -161,9 +161,12 @@ class PartProgress : public Progress {
   public:
     PartProgress(Progress& whole, long from, long to) : whole_(whole), from_(from), to_(to) {}
     void SetText(const char* text) override { whole_.SetText(text); }
-    bool Step(long percent) override { return whole_.Step(from_ + (to_ - from_) * percent / 100); }
+    bool Step(long percent) override { return whole_.Step(Whole(percent)); }
+    void Show(long percent) override { whole_.Show(Whole(percent)); }
 
   private:
+    long Whole(long percent) const { return from_ + (to_ - from_) * percent / 100; }
+
     Progress& whole_;
     long from_, to_;
 };

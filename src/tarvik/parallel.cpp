@@ -72,6 +72,7 @@ class Loop {
     // computes (leadComputes).
     long Lead(bool leadComputes) {
         long issued = l_.stepped;
+        long shown = issued;  // show has run for the indices below this
         long afterNext = 0;
         bool closed = false;
         Backoff backoff;
@@ -85,6 +86,7 @@ class Loop {
             if (!closed && issued < l_.count && issued - base < l_.window) {
                 if (l_.step(issued)) {
                     permitted_.store(++issued);
+                    shown = std::max(shown, issued);
                 } else {
                     Close(closed);
                 }
@@ -92,6 +94,10 @@ class Loop {
             }
             if (!closed && issued == l_.count) {
                 Close(closed);
+            }
+            if (!closed && l_.show && shown == issued && issued < l_.count) {
+                l_.show(shown++);
+                continue;
             }
             if (closed && finished_.load() == issued && (!l_.after || afterNext == issued)) {
                 return issued;

@@ -34,6 +34,10 @@ struct OrderedLoop {
     long stepped = 0;  // indices whose step the caller has already taken
     int threads = 0;   // at most this many threads (0: ThreadCount())
     std::function<bool(long i)> step;
+    // show(i), when given, runs on the calling thread before step(i), while the window is still
+    // full: what step(i) shows is then shown while the workers finish earlier indices, and
+    // step(i) only has to poll.
+    std::function<void(long i)> show;
     std::function<void(long first, long last, int thread)> body;
     std::function<void(long i)> after;
 };

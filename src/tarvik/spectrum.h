@@ -31,6 +31,10 @@ class Progress {
     virtual void SetText(const char* text) = 0;
     // Shows the percentage and polls Cancel: false means "stop before this row".
     virtual bool Step(long percent) = 0;
+    // Shows the percentage of the step to come while earlier rows are still being worked on,
+    // without polling Cancel; that step follows with the same percentage, and then only polls
+    // if the percentage is already shown.
+    virtual void Show(long) {}
 };
 
 // Percentage of index i of a loop whose last index is last, in a run of `passes` equal passes of

@@ -85,6 +85,9 @@ OrderedLoop RowLoop(int h, Progress& progress, int pass = 0, int passes = 1) {
     loop.step = [&progress, h, pass, passes](long y) {
         return progress.Step(PassPercent(y, h - 1, pass, passes));
     };
+    loop.show = [&progress, h, pass, passes](long y) {
+        progress.Show(PassPercent(y, h - 1, pass, passes));
+    };
     return loop;
 }
 
@@ -238,6 +241,7 @@ TransformResult Transform2D(prcomplex* samples, int w, int h, prcomplex* a, prco
     cols.window = std::max(window, cols.grain);
     cols.threads = std::max(1, scratch.threads());
     cols.step = [&progress, w](long x) { return progress.Step(PassPercent(x, w - 1, 1, 2)); };
+    cols.show = [&progress, w](long x) { progress.Show(PassPercent(x, w - 1, 1, 2)); };
     // Without scratch of its own the loop works one column at a time in the caller's arrays; a
     // tile cut short by Cancel goes column by column.
     cols.body = [&](long first, long last, int thread) {

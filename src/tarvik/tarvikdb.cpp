@@ -246,8 +246,20 @@ void DialogProgress::SetText(const char* text) {
     SendMessage(dialog_->HWindow, PM_PROGRESSTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
+// A percentage the dialog already shows would change nothing there, so it is sent only when a
+// cancel trigger waits to see it.
+void DialogProgress::Send(long percent) {
+    if (percent != dialog_->lProgress || Trigger().armed) {
+        SendMessage(dialog_->HWindow, PM_PROGRESSPERCENT, 0, LPARAM(percent));
+    }
+}
+
+void DialogProgress::Show(long percent) {
+    Send(percent);
+}
+
 bool DialogProgress::Step(long percent) {
-    SendMessage(dialog_->HWindow, PM_PROGRESSPERCENT, 0, LPARAM(percent));
+    Send(percent);
     return !dialog_->CancelPressed();
 }
 

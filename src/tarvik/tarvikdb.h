@@ -157,8 +157,11 @@ class DialogProgress : public Progress {
     explicit DialogProgress(TProgressDialog* dialog) : dialog_(dialog) {}
     void SetText(const char* text) override;
     bool Step(long percent) override;
+    void Show(long percent) override;
 
   private:
+    void Send(long percent);
+
     TProgressDialog* dialog_;
 };
 }  // namespace tarvik

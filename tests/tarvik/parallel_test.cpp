@@ -1,5 +1,6 @@
 // The ordered loop steps every index in order on the calling thread before any work on it,
-// keeps at most its window stepped and unfinished, stops at a refusing step with everything
+// shows an index ahead only just before its own step, keeps at most its window stepped and
+// unfinished, stops at a refusing step with everything
 // before it done once and nothing from it on, and leaves the work to the workers when it has
 // more than two threads. The shared-out copy gives memcpy's bytes for every size and thread
 // count, and writes nothing past the bytes it was given.
@@ -20,6 +21,8 @@ namespace {
 
 struct LoopRecord {
     std::vector<long> steps;                   // the indices stepped, in the order they were
+    std::vector<long> shows;                   // the indices shown ahead of their steps
+    bool showOutOfTurn = false;                // a show not of the index stepped next
     bool outOfThread = false;                  // a step off the calling thread
     bool workBeforeStep = false;               // a body on an index not yet stepped
     long mostUnfinished = 0;                   // the most indices stepped and not yet finished
@@ -47,6 +50,11 @@ long RunRecorded(LoopRecord& r, long count, long window, long grain, long refuse
         stepped[std::size_t(i)].store(true);
         r.mostUnfinished = std::max(r.mostUnfinished, unfinished.fetch_add(1) + 1);
         return true;
+    };
+    loop.show = [&](long i) {
+        r.outOfThread |= std::this_thread::get_id() != caller;
+        r.showOutOfTurn |= r.steps.size() != std::size_t(i);
+        r.shows.push_back(i);
     };
     loop.body = [&](long first, long last, int) {
         if (std::this_thread::get_id() == caller) {
@@ -89,6 +97,12 @@ TEST(RunOrdered, StepsInOrderKeepsItsWindowAndStopsWhereAStepRefuses) {
             }
             EXPECT_EQ(r.steps, expected) << at;
             EXPECT_FALSE(r.outOfThread) << at;
+            EXPECT_FALSE(r.showOutOfTurn) << at;
+            EXPECT_TRUE(std::adjacent_find(r.shows.begin(), r.shows.end()) == r.shows.end())
+                << at << ": an index shown twice";
+            if (threads > 2 && c.count > 100) {
+                EXPECT_FALSE(r.shows.empty()) << at << ": no step shown while the window was full";
+            }
             EXPECT_FALSE(r.workBeforeStep) << at;
             EXPECT_LE(r.mostUnfinished, c.window) << at;
             for (long i = 0; i < c.count; ++i) {

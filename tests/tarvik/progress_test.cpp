@@ -200,4 +200,24 @@ TEST_F(ProgressTest, TheDriversCancelFiresAtItsPercentage) {
     EXPECT_EQ(stoppedAt, 40);
 }
 
+// A percentage shown ahead of its step is on the screen at once; the step with the same value
+// then polls Cancel (the driver's trigger included) and shows nothing new.
+TEST_F(ProgressTest, AStepShownAheadOnlyPollsWhenItComes) {
+    RunOk("cancel \"Test operation\" 40");
+    tarvik::DialogProgress progress(dialog);
+    long stoppedAt = -1;
+    for (long p = 10; p <= 100; p += 10) {
+        progress.Show(p);
+        EXPECT_EQ(PercentText(), std::to_string(p) + "%");
+        EXPECT_EQ(dialog->lProgress, p);
+        if (!progress.Step(p)) {
+            stoppedAt = p;
+            break;
+        }
+        EXPECT_EQ(PercentText(), std::to_string(p) + "%");
+    }
+    EXPECT_EQ(stoppedAt, 40);
+    EXPECT_EQ(PercentText(), "40%");
+}
+
 }  // namespace
