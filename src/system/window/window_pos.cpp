@@ -42,6 +42,9 @@ void ExposeOne(Window* x, const Region& area) {
 }
 
 void ExposeSubtree(Window* root, const Region& area) {
+    if (area.empty()) {
+        return;  // a raise that uncovers nothing (the window was already on top) paints nothing
+    }
     std::vector<Window*> all;
     std::function<void(Window*)> walk = [&](Window* w) {
         all.push_back(w);
