@@ -142,6 +142,25 @@ struct FillSpan {
 // The most spans FillRectsByRows gathers for one run of rows before writing them.
 constexpr int kMostSpans = 128;
 
+// n (at least one) pixels from `from` to `to`. A stretch of up to eight pixels (a frame's side,
+// an outline) moves in two fixed-size copies that may overlap, not through a call.
+void CopyStretch(std::uint32_t* to, const std::uint32_t* from, std::size_t n) {
+    auto* t = reinterpret_cast<unsigned char*>(to);
+    const auto* f = reinterpret_cast<const unsigned char*>(from);
+    const std::size_t bytes = n * sizeof(std::uint32_t);
+    if (bytes == sizeof(std::uint32_t)) {
+        *to = *from;
+    } else if (bytes <= 16) {
+        std::memcpy(t, f, 8);
+        std::memcpy(t + bytes - 8, f + bytes - 8, 8);
+    } else if (bytes <= 32) {
+        std::memcpy(t, f, 16);
+        std::memcpy(t + bytes - 16, f + bytes - 16, 16);
+    } else {
+        std::memcpy(t, f, bytes);
+    }
+}
+
 // Writes count spans, later ones over earlier ones, into each of rows rows (stride pixels
 // apart). Every row gets the same pixels, so those of each stretch the spans cover together
 // are worked out once and the stretch is copied into each row: a frame's side then costs one
@@ -191,7 +210,7 @@ void WriteSpansToRows(std::uint32_t* first, std::size_t stride, int rows, const 
         }
         std::uint32_t* row = first + st.x0;
         for (int y = 0; y < rows; ++y, row += stride) {
-            std::memcpy(row, pattern.data(), width * sizeof(std::uint32_t));
+            CopyStretch(row, pattern.data(), width);
         }
     }
 }

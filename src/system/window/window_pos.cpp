@@ -194,7 +194,13 @@ void Restack(Window* w, std::size_t index) {
     if (now == index) {
         return;
     }
-    bool shown = IsShown(w);
+    // Passing only hidden windows changes what no window shows.
+    const std::size_t from = std::min(now, index), to = std::max(now, index);
+    bool passesShown = false;
+    for (std::size_t i = from; i <= to && !passesShown; ++i) {
+        passesShown = list[i] != w && (list[i]->style & WS_VISIBLE);
+    }
+    bool shown = IsShown(w) && passesShown;
     Region before = shown ? sys::VisibleRegion(w->hwnd, true) : Region();
     list.erase(it);
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), w);
