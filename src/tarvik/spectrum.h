@@ -31,9 +31,8 @@ class Progress {
     virtual void SetText(const char* text) = 0;
     // Shows the percentage and polls Cancel: false means "stop before this row".
     virtual bool Step(long percent) = 0;
-    // Shows the percentage of the step to come while earlier rows are still being worked on,
-    // without polling Cancel; that step follows with the same percentage, and then only polls
-    // if the percentage is already shown.
+    // Shows the percentage of the step to come, without polling Cancel, while earlier rows are
+    // still being worked on. That step follows with the same percentage.
     virtual void Show(long) {}
 };
 
