@@ -306,6 +306,25 @@ KeptLines& TheKeptLines() {
     return kept;
 }
 
+// Walks the glyphs of a line with the cell's top-left at (x, y), underlining the characters at
+// the indices in underline: f(glyph, its box, whether it is underlined, pen x, baseline) for
+// each. Returns the line's advance.
+template <class F>
+int ForEachGlyph(int x, int y, const std::string& text, const std::vector<int>& underline, F&& f) {
+    const int baseline = y + sys::SystemFontMetrics().ascent;
+    int penX = x;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& g = sys::Font().glyph(static_cast<unsigned char>(text[i]));
+        const RECT box{penX + g.left, baseline - g.top, penX + g.left + g.width,
+                       baseline - g.top + g.height};
+        const bool underlined =
+            std::find(underline.begin(), underline.end(), int(i)) != underline.end();
+        f(g, box, underlined, penX, baseline);
+        penX += g.advance;
+    }
+    return penX - x;
+}
+
 // The box of everything a line with its pen at (x, y) may write (its glyphs and underlines),
 // and the line's advance.
 struct LineExtent {
@@ -314,23 +333,19 @@ struct LineExtent {
 };
 
 LineExtent LineBox(int x, int y, const std::string& text, const std::vector<int>& underline) {
-    const int baseline = y + sys::SystemFontMetrics().ascent;
-    RECT box{};
-    int penX = x;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& g = sys::Font().glyph(static_cast<unsigned char>(text[i]));
-        const RECT glyph{penX + g.left, baseline - g.top, penX + g.left + g.width,
-                         baseline - g.top + g.height};
-        if (g.width > 0 && g.height > 0) {
-            UnionRect(&box, &box, &glyph);
-        }
-        if (std::find(underline.begin(), underline.end(), int(i)) != underline.end()) {
-            const RECT line{penX, baseline + 1, penX + g.advance, baseline + 2};
-            UnionRect(&box, &box, &line);
-        }
-        penX += g.advance;
-    }
-    return LineExtent{box, penX - x};
+    LineExtent e;
+    e.advance = ForEachGlyph(
+        x, y, text, underline,
+        [&](const auto& g, const RECT& glyph, bool underlined, int penX, int baseline) {
+            if (g.width > 0 && g.height > 0) {
+                UnionRect(&e.box, &e.box, &glyph);
+            }
+            if (underlined) {
+                const RECT line{penX, baseline + 1, penX + g.advance, baseline + 2};
+                UnionRect(&e.box, &e.box, &line);
+            }
+        });
+    return e;
 }
 
 // What of a line's box a draw can reach (the box within the limit), whether all of it is
@@ -389,7 +404,6 @@ std::string LineKey(const Ink& p, const std::string& text, const std::vector<int
 int DrawLine(const Ink& p, int x, int y, const std::string& text,
              const std::vector<int>& underline) {
     const sys::FontMetrics& m = sys::SystemFontMetrics();
-    const int baseline = y + m.ascent;
     const LineExtent extent = LineBox(x, y, text, underline);
     const RECT& box = extent.box;
     const LineGround ground = GroundOf(p, box);
@@ -402,29 +416,25 @@ int DrawLine(const Ink& p, int x, int y, const std::string& text,
             return extent.advance;
         }
     }
-    int penX = x;
     // Kept from line to line: the same text colour over the same background is the rule.
     static BlendMemo blend;
     blend.use(p.color);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& g = sys::Font().glyph(static_cast<unsigned char>(text[i]));
-        const RECT glyphBox{penX + g.left, baseline - g.top, penX + g.left + g.width,
-                            baseline - g.top + g.height};
-        PlotGlyph(p, g, glyphBox, blend);
-        if (std::find(underline.begin(), underline.end(), int(i)) != underline.end()) {
-            for (int ux = 0; ux < g.advance; ++ux) {
-                PlotCoverage(p, penX + ux, baseline + 1, 255);
-            }
-        }
-        penX += g.advance;
-    }
+    ForEachGlyph(x, y, text, underline,
+                 [&](const auto& g, const RECT& glyph, bool underlined, int penX, int baseline) {
+                     PlotGlyph(p, g, glyph, blend);
+                     if (underlined) {
+                         for (int ux = 0; ux < g.advance; ++ux) {
+                             PlotCoverage(p, penX + ux, baseline + 1, 255);
+                         }
+                     }
+                 });
     if (ground.plain && ground.whole) {
         std::vector<std::uint32_t> pixels;
         ReadBox(*p.t, box, pixels);
         TheKeptLines().keep(key, std::move(pixels));
     }
-    Touched(*p.t, RECT{x, y, penX, y + m.height});
-    return penX - x;
+    Touched(*p.t, RECT{x, y, x + extent.advance, y + m.height});
+    return extent.advance;
 }
 
 // Draws one line through a context: background first when opaque.
