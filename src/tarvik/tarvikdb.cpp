@@ -248,18 +248,14 @@ void DialogProgress::SetText(const char* text) {
 
 // A percentage the dialog already shows would change nothing there, so it is sent only when a
 // cancel trigger waits to see it.
-void DialogProgress::Send(long percent) {
+void DialogProgress::Show(long percent) {
     if (percent != dialog_->lProgress || Trigger().armed) {
         SendMessage(dialog_->HWindow, PM_PROGRESSPERCENT, 0, LPARAM(percent));
     }
 }
 
-void DialogProgress::Show(long percent) {
-    Send(percent);
-}
-
 bool DialogProgress::Step(long percent) {
-    Send(percent);
+    Show(percent);
     return !dialog_->CancelPressed();
 }
 

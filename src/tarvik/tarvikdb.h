@@ -160,8 +160,6 @@ class DialogProgress : public Progress {
     void Show(long percent) override;
 
   private:
-    void Send(long percent);
-
     TProgressDialog* dialog_;
 };
 }  // namespace tarvik
