@@ -77,6 +77,7 @@ std::vector<std::string> HeadlessTest::Lines(std::initializer_list<const char*> 
 }
 
 std::uint32_t HeadlessTest::Pixel(int x, int y) {
+    sys::SettleScreen();
     return sys::TheScreen().get(x, y);
 }
 

@@ -91,6 +91,9 @@ CursorImage ScaleCursorImage(const CursorImage& image, int scale) {
 }
 
 void PresentScreen() {
+    if (HaveScreen()) {
+        SettleScreen();
+    }
     if (!HaveScreen() || Empty(TheScreen().dirty())) {
         return;
     }
@@ -104,7 +107,7 @@ void PresentScreen() {
 }
 
 void PresentIfDue() {
-    if (!HaveScreen() || Empty(TheScreen().dirty())) {
+    if (!HaveScreen() || (Empty(TheScreen().dirty()) && !ScreenOwesPaint())) {
         return;
     }
     // Reading the clock costs a little; it is read only when there is something to show.

@@ -50,6 +50,7 @@ bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, i
 }
 
 bool WriteScreenPng(const std::string& path, const RECT& area, std::string* error) {
+    SettleScreen();
     const Screen& screen = TheScreen();
     RECT r{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, screen.width()),
            std::min(area.bottom, screen.height())};

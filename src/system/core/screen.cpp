@@ -8,6 +8,23 @@ namespace sys {
 
 namespace {
 std::unique_ptr<Screen> g_screen;
+bool (*g_owes)() = nullptr;
+void (*g_settle)() = nullptr;
+}  // namespace
+
+void SetScreenSettler(bool (*owes)(), void (*settle)()) {
+    g_owes = owes;
+    g_settle = settle;
+}
+
+bool ScreenOwesPaint() {
+    return g_owes != nullptr && g_owes();
+}
+
+void SettleScreen() {
+    if (g_settle != nullptr) {
+        g_settle();
+    }
 }
 
 Screen::Screen(int width, int height) {

@@ -59,6 +59,14 @@ bool HaveScreen();
 // Makes (or remakes) the screen; tests call it to start from a clean surface.
 void CreateScreen(int width, int height);
 
+// Paints the window layer has put off until their pixels could be seen or touched (see
+// SetScreenSettler): whoever reads the screen, or shows it, settles it first. ScreenOwesPaint
+// says whether there is anything to settle.
+void SettleScreen();
+bool ScreenOwesPaint();
+// Registered once by the window layer.
+void SetScreenSettler(bool (*owes)(), void (*settle)());
+
 // Colour conversions between COLORREF (0x00BBGGRR) and the screen's 0x00RRGGBB.
 constexpr std::uint32_t ToScreenColor(COLORREF c) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);

@@ -167,6 +167,7 @@ std::string PixelCommand(const std::vector<std::string>& args) {
     if (!TheScreen().contains(p.x, p.y)) {
         return "pixel " + std::to_string(p.x) + " " + std::to_string(p.y) + " is off the screen";
     }
+    SettleScreen();
     char line[32];
     std::snprintf(line, sizeof line, "pixel #%06X", unsigned(TheScreen().get(p.x, p.y)));
     DriverPrint(line);

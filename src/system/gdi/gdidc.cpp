@@ -151,6 +151,12 @@ Target ScreenTarget(DC& dc) {
         c.surface = screen.pixels();
         c.width = screen.width();
         c.height = screen.height();
+        c.bounds = c.clip.bounds();
+    }
+    // What this context may draw on lies in its clip (a source is read unclipped, and settles
+    // the whole screen where it is read).
+    if (ActivationsOwed()) {
+        SettleActivations(&c.bounds);
     }
     Target t;
     t.pixels = screen.pixels();

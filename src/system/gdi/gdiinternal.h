@@ -114,6 +114,7 @@ struct DC {
         int height = 0;
         POINT origin;
         Region clip;
+        RECT bounds{};  // of clip
         // The origin its maker knew, and the layout it was known for.
         bool haveKnownOrigin = false;
         std::uint64_t knownLayout = 0;

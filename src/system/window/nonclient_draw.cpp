@@ -257,6 +257,59 @@ void DrawIconic(Window* w, HDC dc) {
     DrawText(dc, w->text.c_str(), -1, &label, align | format);
 }
 
+// Only the border and the caption show whether the window is active.
+void DrawActivation(Window* w) {
+    HDC dc = GetWindowDC(w->hwnd);
+    if (dc == nullptr) {
+        return;
+    }
+    DrawBorder(w, dc);
+    DrawCaption(w, dc);
+    ReleaseDC(w->hwnd, dc);
+}
+
+// A top-level window whose activation repaint is owed, with its rectangles on the screen as of
+// a layout generation (a drawing context asks about them at every operation).
+struct OwedRepaint {
+    HWND hwnd = nullptr;
+    std::uint64_t layout = 0;
+    RECT whole{};
+    RECT client{};
+};
+
+// In the order they were owed; some may have been settled, hidden or destroyed since (they are
+// dropped when next looked at).
+std::vector<OwedRepaint>& Owed() {
+    static std::vector<OwedRepaint> owed;
+    return owed;
+}
+
+// Whether the part of area on the screen that lies inside w touches its frame, not only its
+// client area.
+bool TouchesFrame(const Window* w, OwedRepaint& o, const RECT& area) {
+    if (o.layout != sys::LayoutGeneration()) {
+        o.layout = sys::LayoutGeneration();
+        o.whole = WindowRectOnScreen(w);
+        o.client = ClientRectOnScreen(w);
+    }
+    RECT meet;
+    if (!IntersectRect(&meet, &o.whole, &area)) {
+        return false;
+    }
+    return meet.left < o.client.left || meet.top < o.client.top || meet.right > o.client.right ||
+           meet.bottom > o.client.bottom;
+}
+
+bool OwesAny() {
+    return !Owed().empty();
+}
+
+void SettleAll() {
+    sys::SettleActivations(nullptr);
+}
+
+const bool g_settlerRegistered = (sys::SetScreenSettler(&OwesAny, &SettleAll), true);
+
 }  // namespace
 
 void PaintFrame(Window* w) {
@@ -264,6 +317,7 @@ void PaintFrame(Window* w) {
         return;
     }
     w->ncDirty = false;
+    w->activationOwed = false;  // all of it is drawn as the window is now
     // A window without frame, caption, menu bar or scroll bars has nothing outside its client.
     const RECT c = ClientInWindow(w);
     if (w->shape != Shape::Iconic && c.left == 0 && c.top == 0 && c.right == Width(w->rect) &&
@@ -294,14 +348,23 @@ void PaintActivation(Window* w) {
         PaintFrame(w);
         return;
     }
-    HDC dc = GetWindowDC(w->hwnd);
-    if (dc == nullptr) {
+    // A child's frame lies in its parent's client area, where the parent may draw over it, so
+    // only a top-level window's repaint waits; one whose whole frame is to be painted anyway
+    // (ncDirty) waits for nothing.
+    if (!IsTopLevel(w) || w->ncDirty) {
+        w->activationOwed = false;
+        DrawActivation(w);
         return;
     }
-    // Only the border and the caption show whether the window is active.
-    DrawBorder(w, dc);
-    DrawCaption(w, dc);
-    ReleaseDC(w->hwnd, dc);
+    // The activation changed: a window that owed nothing now shows the other state, and one
+    // that owed its repaint shows this one again.
+    w->activationOwed = !w->activationOwed;
+    std::vector<OwedRepaint>& owed = Owed();
+    if (w->activationOwed) {
+        owed.push_back(OwedRepaint{w->hwnd});
+    } else {
+        std::erase_if(owed, [w](const OwedRepaint& o) { return o.hwnd == w->hwnd; });
+    }
 }
 
 void PaintThumbMove(Window* w, int bar, const BarLayout& before) {
@@ -357,6 +420,37 @@ void PaintFrameAsActive(HWND hwnd) {
     if (win::Window* w = win::Find(hwnd)) {
         w->ncActive = true;
     }
+}
+
+bool ActivationsOwed() {
+    return !win::Owed().empty();
+}
+
+void SettleActivations(const RECT* area) {
+    static bool settling = false;  // what the repaints themselves draw needs no settling
+    std::vector<win::OwedRepaint>& owed = win::Owed();
+    if (owed.empty() || settling) {
+        return;
+    }
+    settling = true;
+    static std::vector<win::OwedRepaint> waiting;
+    waiting.swap(owed);
+    for (win::OwedRepaint& o : waiting) {
+        win::Window* w = win::Find(o.hwnd);
+        if (w == nullptr || !w->activationOwed) {
+            continue;
+        }
+        if (!win::IsShown(w)) {
+            w->activationOwed = false;  // shown again, its whole frame is painted
+        } else if (area != nullptr && !win::TouchesFrame(w, o, *area)) {
+            owed.push_back(o);
+        } else {
+            w->activationOwed = false;
+            win::DrawActivation(w);
+        }
+    }
+    waiting.clear();
+    settling = false;
 }
 
 }  // namespace sys

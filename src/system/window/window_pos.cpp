@@ -67,6 +67,7 @@ void SaveBits(Window* w) {
     Region r = Region::Rect(WindowRectOnScreen(w));
     r.intersect(ScreenRegion());
     w->savedRect = r.bounds();
+    sys::SettleActivations(&w->savedRect);
     const Screen& s = sys::TheScreen();
     const int width = Width(w->savedRect);
     // Row by row onto the end: the copy is the only write to the kept pixels.

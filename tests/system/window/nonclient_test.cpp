@@ -154,6 +154,73 @@ TEST_F(NonClientTest, CaptionShowsWhetherTheWindowIsActive) {
     EXPECT_EQ(GetActiveWindow(), other);
 }
 
+// A top-level window's activation repaint waits until its pixels may be seen or touched;
+// whatever touches them first finds them as painting at once would have left them. Here the
+// window is deactivated by a window elsewhere, so its caption is owed the inactive colours.
+class OwedActivationTest : public NonClientTest {
+  protected:
+    void SetUp() override {
+        NonClientTest::SetUp();
+        other = Make(250, 150, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
+        ASSERT_EQ(GetActiveWindow(), other);
+    }
+    static std::uint32_t Raw(int x, int y) { return sys::TheScreen().get(x, y); }
+    static std::uint32_t Inactive() {
+        return sys::ToScreenColor(GetSysColor(COLOR_INACTIVECAPTION));
+    }
+    HWND other = nullptr;
+};
+
+TEST_F(OwedActivationTest, ActivatedAgainBeforeAnyoneLooksRepaintsNothing) {
+    SetActiveWindow(w);
+    SetActiveWindow(other);
+    SetActiveWindow(w);
+    EXPECT_EQ(Raw(60, 30), sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION)));
+    EXPECT_FALSE(sys::ActivationsOwed());
+    SetActiveWindow(other);
+    EXPECT_TRUE(sys::ActivationsOwed());
+    EXPECT_EQ(Pixel(60, 30), Inactive());  // a read settles
+    EXPECT_FALSE(sys::ActivationsOwed());
+}
+
+// A drawing on the frame comes after the repaint it owed, not under it.
+TEST_F(OwedActivationTest, DrawingOnTheFrameKeepsWhatItDrew) {
+    HDC dc = GetWindowDC(w);
+    RECT mark{30, 8, 34, 12};  // on the caption, in window coordinates
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &mark, red);
+    DeleteObject(red);
+    ReleaseDC(w, dc);
+    EXPECT_EQ(Pixel(20 + 31, 20 + 9), 0xFF0000u);
+    EXPECT_EQ(Pixel(60, 30), Inactive());
+}
+
+// Saved bits taken over the caption, and a block read from it, see the caption as it is now.
+TEST_F(OwedActivationTest, SavedBitsAndBlockReadsSeeTheSettledCaption) {
+    HWND cover = Make(50, 24, 40, 40, WS_POPUP, RGB(0, 0, 255), nullptr, kSaveClass);
+    ShowWindow(cover, SW_SHOWNA);
+    sys::RunUntilIdle();
+    EXPECT_EQ(Pixel(95, 30), Inactive());  // settled everywhere by this read
+    ShowWindow(cover, SW_HIDE);
+    EXPECT_EQ(Pixel(60, 30), Inactive());  // put back from the bits saved under the cover
+    DestroyWindow(cover);
+    // The other window's context reads the caption unclipped, from outside its own area.
+    SetActiveWindow(w);
+    ASSERT_TRUE(sys::ActivationsOwed());
+    HDC screen = GetDC(other);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 1, 1);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    POINT origin{0, 0};
+    ClientToScreen(other, &origin);
+    BitBlt(memory, 0, 0, 1, 1, screen, 60 - origin.x, 30 - origin.y, SRCCOPY);
+    EXPECT_EQ(GetPixel(memory, 0, 0), GetSysColor(COLOR_ACTIVECAPTION));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(other, screen);
+}
+
 // The frame is its bands in the border colour of the state, with the outline at their outer
 // and inner edges; a window over part of it keeps its own pixels.
 TEST_F(NonClientTest, TheFrameIsItsBandsWithBothOutlines) {

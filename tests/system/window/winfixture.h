@@ -127,7 +127,10 @@ class WinTest : public ::testing::Test {
     }
 
   public:
-    static std::uint32_t Pixel(int x, int y) { return sys::TheScreen().get(x, y); }
+    static std::uint32_t Pixel(int x, int y) {
+        sys::SettleScreen();
+        return sys::TheScreen().get(x, y);
+    }
 
     static void Post(sys::InputEvent::Kind kind, int x, int y, int button = 0) {
         sys::InputEvent e;
