@@ -91,10 +91,11 @@ CursorImage ScaleCursorImage(const CursorImage& image, int scale) {
 }
 
 void PresentScreen() {
-    if (HaveScreen()) {
-        SettleScreen();
+    if (!HaveScreen()) {
+        return;
     }
-    if (!HaveScreen() || Empty(TheScreen().dirty())) {
+    SettleScreen();
+    if (Empty(TheScreen().dirty())) {
         return;
     }
     Pacing& p = Pace();

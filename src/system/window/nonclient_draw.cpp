@@ -277,11 +277,16 @@ struct OwedRepaint {
     RECT client{};
 };
 
-// In the order they were owed; some may have been settled, hidden or destroyed since (they are
-// dropped when next looked at).
+// In the order they were owed; a window destroyed or hidden since is dropped when next looked
+// at.
 std::vector<OwedRepaint>& Owed() {
     static std::vector<OwedRepaint> owed;
     return owed;
+}
+
+// Drops w's owed repaint, if it has one; true when it had.
+bool Forget(const Window* w) {
+    return std::erase_if(Owed(), [w](const OwedRepaint& o) { return o.hwnd == w->hwnd; }) > 0;
 }
 
 // Whether the part of area on the screen that lies inside w touches its frame, not only its
@@ -300,15 +305,11 @@ bool TouchesFrame(const Window* w, OwedRepaint& o, const RECT& area) {
            meet.bottom > o.client.bottom;
 }
 
-bool OwesAny() {
-    return !Owed().empty();
-}
-
 void SettleAll() {
     sys::SettleActivations(nullptr);
 }
 
-const bool g_settlerRegistered = (sys::SetScreenSettler(&OwesAny, &SettleAll), true);
+const bool g_settlerRegistered = (sys::SetScreenSettler(&sys::ActivationsOwed, &SettleAll), true);
 
 }  // namespace
 
@@ -317,7 +318,7 @@ void PaintFrame(Window* w) {
         return;
     }
     w->ncDirty = false;
-    w->activationOwed = false;  // all of it is drawn as the window is now
+    Forget(w);  // all of it is drawn as the window is now
     // A window without frame, caption, menu bar or scroll bars has nothing outside its client.
     const RECT c = ClientInWindow(w);
     if (w->shape != Shape::Iconic && c.left == 0 && c.top == 0 && c.right == Width(w->rect) &&
@@ -352,18 +353,14 @@ void PaintActivation(Window* w) {
     // only a top-level window's repaint waits; one whose whole frame is to be painted anyway
     // (ncDirty) waits for nothing.
     if (!IsTopLevel(w) || w->ncDirty) {
-        w->activationOwed = false;
+        Forget(w);
         DrawActivation(w);
         return;
     }
-    // The activation changed: a window that owed nothing now shows the other state, and one
-    // that owed its repaint shows this one again.
-    w->activationOwed = !w->activationOwed;
-    std::vector<OwedRepaint>& owed = Owed();
-    if (w->activationOwed) {
-        owed.push_back(OwedRepaint{w->hwnd});
-    } else {
-        std::erase_if(owed, [w](const OwedRepaint& o) { return o.hwnd == w->hwnd; });
+    // The activation changed: a window that owed its repaint shows this state again, and one
+    // that owed nothing now shows the other state.
+    if (!Forget(w)) {
+        Owed().push_back(OwedRepaint{w->hwnd});
     }
 }
 
@@ -432,24 +429,19 @@ void SettleActivations(const RECT* area) {
     if (owed.empty() || settling) {
         return;
     }
+    // The repaints add nothing to the list (settling guards it), so it can be walked in place.
     settling = true;
-    static std::vector<win::OwedRepaint> waiting;
-    waiting.swap(owed);
-    for (win::OwedRepaint& o : waiting) {
+    std::erase_if(owed, [area](win::OwedRepaint& o) {
         win::Window* w = win::Find(o.hwnd);
-        if (w == nullptr || !w->activationOwed) {
-            continue;
+        if (w == nullptr || !win::IsShown(w)) {
+            return true;  // gone, or shown again with its whole frame painted
         }
-        if (!win::IsShown(w)) {
-            w->activationOwed = false;  // shown again, its whole frame is painted
-        } else if (area != nullptr && !win::TouchesFrame(w, o, *area)) {
-            owed.push_back(o);
-        } else {
-            w->activationOwed = false;
-            win::DrawActivation(w);
+        if (area != nullptr && !win::TouchesFrame(w, o, *area)) {
+            return false;
         }
-    }
-    waiting.clear();
+        win::DrawActivation(w);
+        return true;
+    });
     settling = false;
 }
 

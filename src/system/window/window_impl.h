@@ -84,7 +84,6 @@ struct Window {
     bool erase = false;                // the update region wants WM_ERASEBKGND
     bool ncDirty = false;              // the frame wants WM_NCPAINT
     bool ncActive = false;             // caption drawn in the active colours
-    bool activationOwed = false;       // border and caption still show the other state
     bool destroying = false;
     bool followsScreen = false;
     int beginPaints = 0;  // BeginPaint calls, to notice a WM_PAINT nobody validated
