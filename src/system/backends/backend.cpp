@@ -91,7 +91,7 @@ CursorImage ScaleCursorImage(const CursorImage& image, int scale) {
 }
 
 void PresentScreen() {
-    if (!HaveScreen()) {
+    if (!HaveScreen() || !TheBackend().ShowsFrames()) {
         return;
     }
     SettleScreen();
@@ -108,7 +108,8 @@ void PresentScreen() {
 }
 
 void PresentIfDue() {
-    if (!HaveScreen() || (Empty(TheScreen().dirty()) && !ScreenOwesPaint())) {
+    if (!HaveScreen() || !TheBackend().ShowsFrames() ||
+        (Empty(TheScreen().dirty()) && !ScreenOwesPaint())) {
         return;
     }
     // Reading the clock costs a little; it is read only when there is something to show.

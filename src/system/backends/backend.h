@@ -57,6 +57,9 @@ class Backend {
     virtual bool Wait(int timeoutMs) = 0;
     virtual void SetCursor(const CursorImage* image) = 0;  // null: no cursor
     virtual void SetTitle(const char* title) = 0;
+    // Whether the frames it is handed reach anyone's eyes. One that shows nothing (headless) is
+    // handed none, so nothing is settled or taken for a frame that no one sees.
+    virtual bool ShowsFrames() const { return true; }
 };
 
 // The process's back-end (headless until another is set).

@@ -1,6 +1,7 @@
 // The non-client area with the mouse: moving by the caption, sizing by the frame, the caption
 // boxes, window scroll bars; the caption colours; following the host window's size.
 #include "system/window/nonclient.h"
+#include "system/backends/backend.h"
 #include "system/core/keys.h"
 #include "system/gdi/cursor.h"
 #include "system/gdi/gditypes.h"
@@ -178,6 +179,8 @@ TEST_F(OwedActivationTest, ActivatedAgainBeforeAnyoneLooksRepaintsNothing) {
     EXPECT_EQ(Raw(60, 30), sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION)));
     EXPECT_FALSE(sys::ActivationsOwed());
     SetActiveWindow(other);
+    EXPECT_TRUE(sys::ActivationsOwed());
+    sys::PresentScreen();  // headless: a frame no one sees is not made
     EXPECT_TRUE(sys::ActivationsOwed());
     EXPECT_EQ(Pixel(60, 30), Inactive());  // a read settles
     EXPECT_FALSE(sys::ActivationsOwed());

@@ -13,6 +13,7 @@ namespace {
 class HeadlessBackend final : public Backend {
   public:
     void Present(const Screen&, const RECT&) override {}
+    bool ShowsFrames() const override { return false; }
     void Poll() override {}
     bool Wait([[maybe_unused]] int timeoutMs) override {
         if (HaveInput()) {
