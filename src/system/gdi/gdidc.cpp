@@ -152,11 +152,16 @@ Target ScreenTarget(DC& dc) {
         c.width = screen.width();
         c.height = screen.height();
         c.bounds = c.clip.bounds();
+        c.settledOwed = 0;
     }
     // What this context may draw on lies in its clip (a source is read unclipped, and settles
-    // the whole screen where it is read).
-    if (ActivationsOwed()) {
+    // the whole screen where it is read). Once settled, the clip stays so until what is owed
+    // or where it lies changes.
+    if (ActivationsOwed() &&
+        (c.settledOwed != OwedActivationsVersion() || c.settledLayout != LayoutGeneration())) {
         SettleActivations(&c.bounds);
+        c.settledOwed = OwedActivationsVersion();
+        c.settledLayout = LayoutGeneration();
     }
     Target t;
     t.pixels = screen.pixels();

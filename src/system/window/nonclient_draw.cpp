@@ -284,9 +284,20 @@ std::vector<OwedRepaint>& Owed() {
     return owed;
 }
 
+// Counts the changes to the list, so that a drawing context can tell that the list it last
+// settled against is still the one there.
+std::uint64_t& OwedVersion() {
+    static std::uint64_t version = 1;
+    return version;
+}
+
 // Drops w's owed repaint, if it has one; true when it had.
 bool Forget(const Window* w) {
-    return std::erase_if(Owed(), [w](const OwedRepaint& o) { return o.hwnd == w->hwnd; }) > 0;
+    if (std::erase_if(Owed(), [w](const OwedRepaint& o) { return o.hwnd == w->hwnd; }) == 0) {
+        return false;
+    }
+    ++OwedVersion();
+    return true;
 }
 
 // Whether the part of area on the screen that lies inside w touches its frame, not only its
@@ -361,6 +372,7 @@ void PaintActivation(Window* w) {
     // that owed nothing now shows the other state.
     if (!Forget(w)) {
         Owed().push_back(OwedRepaint{w->hwnd});
+        ++OwedVersion();
     }
 }
 
@@ -423,6 +435,10 @@ bool ActivationsOwed() {
     return !win::Owed().empty();
 }
 
+std::uint64_t OwedActivationsVersion() {
+    return win::OwedVersion();
+}
+
 void SettleActivations(const RECT* area) {
     static bool settling = false;  // what the repaints themselves draw needs no settling
     std::vector<win::OwedRepaint>& owed = win::Owed();
@@ -431,7 +447,7 @@ void SettleActivations(const RECT* area) {
     }
     // The repaints add nothing to the list (settling guards it), so it can be walked in place.
     settling = true;
-    std::erase_if(owed, [area](win::OwedRepaint& o) {
+    const std::size_t settled = std::erase_if(owed, [area](win::OwedRepaint& o) {
         win::Window* w = win::Find(o.hwnd);
         if (w == nullptr || !win::IsShown(w)) {
             return true;  // gone, or shown again with its whole frame painted
@@ -442,6 +458,9 @@ void SettleActivations(const RECT* area) {
         win::DrawActivation(w);
         return true;
     });
+    if (settled > 0) {
+        ++win::OwedVersion();
+    }
     settling = false;
 }
 

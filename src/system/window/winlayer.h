@@ -33,6 +33,9 @@ void PaintFrameAsActive(HWND hwnd);
 // once would have left there.
 bool ActivationsOwed();
 void SettleActivations(const RECT* area);
+// Changes whenever a repaint comes to be owed or stops being owed: an area settled at one
+// version and layout generation needs no settling again while both stay.
+std::uint64_t OwedActivationsVersion();
 // Screen position of the client area's origin, and of the window's top-left corner.
 POINT ClientOrigin(HWND hwnd);
 POINT WindowOrigin(HWND hwnd);

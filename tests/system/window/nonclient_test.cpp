@@ -198,6 +198,26 @@ TEST_F(OwedActivationTest, DrawingOnTheFrameKeepsWhatItDrew) {
     EXPECT_EQ(Pixel(60, 30), Inactive());
 }
 
+// A context held across changes of activation settles each one before it draws again, also
+// when nothing moved in between.
+TEST_F(OwedActivationTest, AHeldContextSettlesEveryNewChangeBeforeItDraws) {
+    Pixel(0, 0);  // everything settled: w shows itself inactive
+    HDC dc = GetWindowDC(w);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT mark{30, 8, 34, 12};  // on the caption, in window coordinates
+    for (BOOL active : {TRUE, FALSE, TRUE}) {
+        SendMessage(w, WM_NCACTIVATE, active, 0);
+        ASSERT_TRUE(sys::ActivationsOwed());
+        FillRect(dc, &mark, red);
+        EXPECT_EQ(Raw(20 + 31, 20 + 9), 0xFF0000u);
+        EXPECT_EQ(Raw(60, 30), sys::ToScreenColor(GetSysColor(active ? COLOR_ACTIVECAPTION
+                                                                     : COLOR_INACTIVECAPTION)));
+    }
+    SendMessage(w, WM_NCACTIVATE, FALSE, 0);
+    DeleteObject(red);
+    ReleaseDC(w, dc);
+}
+
 // Saved bits taken over the caption, and a block read from it, see the caption as it is now.
 TEST_F(OwedActivationTest, SavedBitsAndBlockReadsSeeTheSettledCaption) {
     HWND cover = Make(50, 24, 40, 40, WS_POPUP, RGB(0, 0, 255), nullptr, kSaveClass);
