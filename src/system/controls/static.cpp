@@ -69,7 +69,8 @@ Renderings& KeptRenderings() {
 }
 
 void PaintText(HWND hwnd, HDC dc, const RECT& client) {
-    const std::string text = TextOf(hwnd).c_str();
+    // A static keeps its text where the default procedure puts it.
+    const std::string& text = sys::WindowText(hwnd);
     const COLORREF ink = GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const UINT format = TextFormat(StyleOf(hwnd));

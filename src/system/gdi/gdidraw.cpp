@@ -80,15 +80,31 @@ void PaintSpan(const Target& t, int y, int x0, int x1, std::uint32_t color, int 
 
 namespace {
 
-// One rectangle of target pixels, row by row; a narrow one (a frame's side) costs a store a row.
+// Rows at most this wide are stored pixel by pixel: a general fill's setup would cost more
+// than the few stores (a frame's side, a progress bar's new columns).
+constexpr int kNarrowRow = 4;
+
+// One rectangle of target pixels, row by row; a narrow one costs a store or a few a row.
 void PaintRect(const Target& t, const RECT& r, std::uint32_t color, int rop2) {
     AsCopy(rop2, color);
     const std::size_t stride = std::size_t(t.stride);
     const int n = r.right - r.left;
     std::uint32_t* row = t.pixels + std::size_t(r.top) * stride + std::size_t(r.left);
-    if (rop2 == R2_COPYPEN && n == 1) {
+    if (rop2 == R2_COPYPEN && n >= 1 && n <= kNarrowRow) {
         for (int y = r.top; y < r.bottom; ++y, row += stride) {
-            *row = color;
+            switch (n) {
+                case 4:
+                    row[3] = color;
+                    [[fallthrough]];
+                case 3:
+                    row[2] = color;
+                    [[fallthrough]];
+                case 2:
+                    row[1] = color;
+                    [[fallthrough]];
+                default:
+                    row[0] = color;
+            }
         }
     } else if (rop2 == R2_COPYPEN) {
         for (int y = r.top; y < r.bottom; ++y, row += stride) {

@@ -676,6 +676,16 @@ int GetWindowText(HWND hwnd, LPSTR out, int max) {
         SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(max), reinterpret_cast<LPARAM>(out)));
 }
 
+namespace sys {
+
+const std::string& WindowText(HWND hwnd) {
+    static const std::string none;
+    const Window* w = Find(hwnd);
+    return w != nullptr ? w->text : none;
+}
+
+}  // namespace sys
+
 int GetWindowTextLength(HWND hwnd) {
     if (!IsWindow(hwnd)) {
         return 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "system/core/region.h"
 #include "system/core/wintypes.h"
@@ -22,6 +23,9 @@ Region VisibleRegion(HWND hwnd, bool wholeWindow);
 // client update or frame repaint of its own, of an ancestor or of an overlapping sibling),
 // and no window with saved bits lies over it.
 bool CanPaintAtOnce(HWND hwnd);
+// The text the default window procedure keeps for hwnd (what WM_GETTEXT gives a window that
+// leaves it to DefWindowProc); empty for no window.
+const std::string& WindowText(HWND hwnd);
 // Draws hwnd's frame in the active colours from its next paint on, for a window shown only to
 // be activated straight after (a dialog): its activation then has nothing to repaint.
 void PaintFrameAsActive(HWND hwnd);

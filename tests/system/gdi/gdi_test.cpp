@@ -197,6 +197,30 @@ TEST_F(Gdi, PatBltOperations) {
     DeleteObject(brush);
 }
 
+// Fills of every width from one pixel up, across the widths stored pixel by pixel and the
+// first ones filled as runs, cover exactly their rectangle, also where a clip cuts them.
+TEST_F(Gdi, NarrowAndWideFillsCoverExactlyTheirRectangle) {
+    HBRUSH red = CreateSolidBrush(kRed);
+    for (int width = 1; width <= 7; ++width) {
+        SCOPED_TRACE(width);
+        Clear(kWhite);
+        const RECT r{31, 17, 31 + width, 23};
+        FillRect(screen, &r, red);
+        EXPECT_TRUE(PixelsOf(kRed, RECT{25, 10, 45, 30}) == sys::Region::Rect(r));
+        // The same rectangle cut to its left half by the clip: only that part is filled.
+        Clear(kWhite);
+        const int kept = 31 + (width + 1) / 2;
+        HRGN cut = CreateRectRgn(0, 0, kept, 150);
+        SelectClipRgn(screen, cut);
+        FillRect(screen, &r, red);
+        SelectClipRgn(screen, nullptr);
+        DeleteObject(cut);
+        EXPECT_TRUE(PixelsOf(kRed, RECT{25, 10, 45, 30}) ==
+                    sys::Region::Rect(RECT{31, 17, kept, 23}));
+    }
+    DeleteObject(red);
+}
+
 TEST_F(Gdi, MonochromeCursorMasksPackRowsToSixteenBits) {
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateBitmap(20, 3, 1, 1, nullptr);
