@@ -178,9 +178,25 @@ void TProgressDialog::WMSetProgress(TMessage& msg) {
     }
     lProgress = value;
     FormatPercent(szPercent, sizeof szPercent, value);
-    DrawBar(rcBar.left + int(value * (rcBar.right - rcBar.left) / 100));
+    const int right = rcBar.left + int(value * (rcBar.right - rcBar.left) / 100);
+    // The bar and the percentage over it are drawn once something may see them, so that a
+    // percentage followed by the next before then costs nothing on the screen. A bar about to
+    // repaint itself (below) is drawn at once, after what is owed, and is then wiped where it
+    // repaints: whole again at the next change.
+    RECT pending{};
+    const bool repaints = GetUpdateRect(hBarWnd, &pending, FALSE) != FALSE;
+    barOwed_ = right;
+    if (repaints) {
+        sys::PaintOwed();
+        DrawBar(right);
+    } else {
+        sys::OwePaint(hBarWnd, [this] { DrawBar(barOwed_); });
+    }
     SetDlgItemText(HWindow, kPercentId, szPercent);
     UpdateWindow(hBarWnd);
+    if (repaints) {
+        barShown_ = kBarWiped;
+    }
 }
 
 void TProgressDialog::WMCommand(TMessage&) {

@@ -58,6 +58,7 @@ class TProgressDialog : public TDialog {
     std::string lastText_;  // for the driver's progress line
     static constexpr int kBarWiped = INT_MIN;
     int barShown_ = kBarWiped;  // the right edge of the bar on the screen
+    int barOwed_ = kBarWiped;   // the right edge it is to be drawn to
 };
 
 class TComplexWindow;

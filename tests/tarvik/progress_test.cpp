@@ -138,22 +138,31 @@ TEST_F(ProgressTest, BarDrawnInStepsLooksAsDrawnAtOnce) {
             }
         }
     };
+    // The bar's window repaints itself over the bar: before the step, at a poll; or within
+    // the step, which draws the bar and then lets the window repaint (the bar is then gone
+    // until the next change).
+    enum Wipe { kNone, kAtPoll, kWithinStep };
     struct Step {
         long value;
-        bool wipe;  // the bar's window repaints itself first
+        Wipe wipe;
     };
-    const Step steps[] = {{1, false},  {2, false},  {17, false}, {18, false}, {40, true},
-                          {41, false}, {63, false}, {30, false}, {31, false}, {100, false}};
+    const Step steps[] = {{1, kNone},    {2, kNone},        {17, kNone}, {18, kNone},
+                          {40, kAtPoll}, {41, kNone},       {63, kNone}, {30, kNone},
+                          {31, kNone},   {52, kWithinStep}, {58, kNone}, {100, kNone}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.value);
-        if (step.wipe) {
+        if (step.wipe != kNone) {
             InvalidateRect(dialog->hBarWnd, nullptr, TRUE);
-            dialog->CancelPressed();
             expected = background;
+        }
+        if (step.wipe == kAtPoll) {
+            dialog->CancelPressed();
         }
         Send(step.value);
         EXPECT_EQ(PercentText(), std::to_string(step.value) + "%");
-        rectangle(int(step.value * w / 100));
+        if (step.wipe != kWithinStep) {
+            rectangle(int(step.value * w / 100));
+        }
         EXPECT_EQ(shown(), expected);
     }
 }

@@ -169,13 +169,16 @@ LRESULT StaticMessage(HWND hwnd, Static& s, UINT msg, WPARAM wParam, LPARAM lPar
             LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
             LoadNamedIcon(hwnd, s, reinterpret_cast<LPCSTR>(lParam));
             // A text static shows its new text at once, as the platform's do, when that gives
-            // what its next paint would; otherwise the text waits for that paint.
+            // what its next paint would (once something may see it: a percentage that changes
+            // again first is painted once); otherwise the text waits for that paint.
             if (KindOf(hwnd) != SS_ICON && sys::CanPaintAtOnce(hwnd)) {
-                RECT client;
-                GetClientRect(hwnd, &client);
-                HDC dc = GetDC(hwnd);
-                PaintText(hwnd, dc, client);
-                ReleaseDC(hwnd, dc);
+                sys::OwePaint(hwnd, [hwnd] {
+                    RECT client;
+                    GetClientRect(hwnd, &client);
+                    HDC dc = GetDC(hwnd);
+                    PaintText(hwnd, dc, client);
+                    ReleaseDC(hwnd, dc);
+                });
             } else {
                 InvalidateRect(hwnd, nullptr, TRUE);
             }

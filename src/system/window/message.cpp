@@ -16,6 +16,7 @@
 #include "system/window/messages.h"
 #include "system/window/msgloop.h"
 #include "system/window/msgparams.h"
+#include "system/window/paint.h"
 #include "system/window/send.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
@@ -144,6 +145,7 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wa
     for (int waits = 0;;) {
         TakeThreadPosts();
         if (TakeQueued(out, fw, first, last, remove)) {
+            sys::PaintOwed();  // what the program painted comes before what it handles next
             return true;
         }
         if (sys::HaveInput()) {
@@ -158,6 +160,7 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wa
         if (Window* p = InRange(WM_PAINT, first, last) ? NextToPaint(fw) : nullptr) {
             *out = Stamp(p->hwnd, WM_PAINT, 0, 0);
             Remember(*out);
+            sys::PaintOwed();
             return true;
         }
         if (!wait || waits++ >= kMaxIdleWaits) {

@@ -1,6 +1,7 @@
 // Drawing the non-client area: frames, caption with its boxes, the menu bar (through the
 // menu module's hook), window scroll bars, and minimised windows as their icons.
 #include <algorithm>
+#include <functional>
 
 #include "system/backends/backend.h"
 #include "system/core/screen.h"
@@ -11,6 +12,7 @@
 #include "system/gdi/gditypes.h"
 #include "system/gdi/rect.h"
 #include "system/window/metrics.h"
+#include "system/window/paint.h"
 #include "system/window/scrollbars.h"
 #include "system/window/styles.h"
 #include "system/window/window.h"
@@ -269,13 +271,18 @@ void DrawActivation(Window* w) {
 }
 
 // A top-level window whose activation repaint is owed, with its rectangles on the screen as of
-// a layout generation (a drawing context asks about them at every operation).
+// a layout generation (a drawing context asks about them at every operation); or, with paint
+// set, a window's own paint of its pixels, put off by OwePaint.
 struct OwedRepaint {
     HWND hwnd = nullptr;
     std::uint64_t layout = 0;
     RECT whole{};
     RECT client{};
+    std::function<void()> paint;
 };
+
+// What the owed repaints draw themselves is settled already.
+bool g_settling = false;
 
 // In the order they were owed; a window destroyed or hidden since is dropped when next looked
 // at.
@@ -291,17 +298,18 @@ std::uint64_t& OwedVersion() {
     return version;
 }
 
-// Drops w's owed repaint, if it has one; true when it had.
+// Drops w's owed activation repaint, if it has one; true when it had.
 bool Forget(const Window* w) {
-    if (std::erase_if(Owed(), [w](const OwedRepaint& o) { return o.hwnd == w->hwnd; }) == 0) {
+    if (std::erase_if(Owed(),
+                      [w](const OwedRepaint& o) { return o.hwnd == w->hwnd && !o.paint; }) == 0) {
         return false;
     }
     ++OwedVersion();
     return true;
 }
 
-// Whether the part of area on the screen that lies inside w touches its frame, not only its
-// client area.
+// Whether the part of area on the screen that lies inside w touches what o repaints: its frame,
+// not only its client area, or for a window's own paint anything of the window.
 bool TouchesFrame(const Window* w, OwedRepaint& o, const RECT& area) {
     if (o.layout != sys::LayoutGeneration()) {
         o.layout = sys::LayoutGeneration();
@@ -312,8 +320,8 @@ bool TouchesFrame(const Window* w, OwedRepaint& o, const RECT& area) {
     if (!IntersectRect(&meet, &o.whole, &area)) {
         return false;
     }
-    return meet.left < o.client.left || meet.top < o.client.top || meet.right > o.client.right ||
-           meet.bottom > o.client.bottom;
+    return o.paint || meet.left < o.client.left || meet.top < o.client.top ||
+           meet.right > o.client.right || meet.bottom > o.client.bottom;
 }
 
 void SettleAll() {
@@ -371,7 +379,9 @@ void PaintActivation(Window* w) {
     // The activation changed: a window that owed its repaint shows this state again, and one
     // that owed nothing now shows the other state.
     if (!Forget(w)) {
-        Owed().push_back(OwedRepaint{w->hwnd});
+        OwedRepaint o;
+        o.hwnd = w->hwnd;
+        Owed().push_back(std::move(o));
         ++OwedVersion();
     }
 }
@@ -440,17 +450,30 @@ std::uint64_t OwedActivationsVersion() {
 }
 
 void SettleActivations(const RECT* area) {
-    static bool settling = false;  // what the repaints themselves draw needs no settling
     std::vector<win::OwedRepaint>& owed = win::Owed();
-    if (owed.empty() || settling) {
+    if (owed.empty() || win::g_settling) {
         return;
     }
-    // The repaints add nothing to the list (settling guards it), so it can be walked in place.
-    settling = true;
-    const std::size_t settled = std::erase_if(owed, [area](win::OwedRepaint& o) {
+    // Windows' own paints may overlap one another (a percentage over its bar), so they are
+    // painted all together, in the order they were owed, once any of them is touched. They
+    // leave the list before any runs: what they call may look at it.
+    std::vector<std::function<void()>> paints;
+    const bool paintsTouched = std::any_of(owed.begin(), owed.end(), [area](win::OwedRepaint& o) {
+        win::Window* w = o.paint ? win::Find(o.hwnd) : nullptr;
+        return w != nullptr && win::IsShown(w) &&
+               (area == nullptr || win::TouchesFrame(w, o, *area));
+    });
+    win::g_settling = true;
+    const std::size_t settled = std::erase_if(owed, [&](win::OwedRepaint& o) {
         win::Window* w = win::Find(o.hwnd);
         if (w == nullptr || !win::IsShown(w)) {
-            return true;  // gone, or shown again with its whole frame painted
+            return true;  // gone, or shown again and painted whole
+        }
+        if (o.paint) {
+            if (paintsTouched) {
+                paints.push_back(std::move(o.paint));
+            }
+            return paintsTouched;
         }
         if (area != nullptr && !win::TouchesFrame(w, o, *area)) {
             return false;
@@ -461,7 +484,48 @@ void SettleActivations(const RECT* area) {
     if (settled > 0) {
         ++win::OwedVersion();
     }
-    settling = false;
+    // A paint owed while these run is painted at once (g_settling).
+    for (const std::function<void()>& paint : paints) {
+        paint();
+    }
+    win::g_settling = false;
+}
+
+void PaintOwed() {
+    for (const win::OwedRepaint& o : win::Owed()) {
+        if (o.paint) {
+            // Any one of them settles them all.
+            RECT whole{};
+            if (win::Window* w = win::Find(o.hwnd); w != nullptr && win::IsShown(w)) {
+                whole = win::WindowRectOnScreen(w);
+                SettleActivations(&whole);
+                return;
+            }
+        }
+    }
+}
+
+void OwePaint(HWND hwnd, std::function<void()> paint) {
+    win::Window* w = win::Find(hwnd);
+    if (w == nullptr || !win::IsShown(w)) {
+        return;  // nothing of it shows
+    }
+    if (win::g_settling) {
+        paint();
+        return;
+    }
+    std::vector<win::OwedRepaint>& owed = win::Owed();
+    for (win::OwedRepaint& o : owed) {
+        if (o.hwnd == hwnd && o.paint) {
+            o.paint = std::move(paint);  // in the place of the one before, what it draws is now
+            return;
+        }
+    }
+    win::OwedRepaint o;
+    o.hwnd = hwnd;
+    o.paint = std::move(paint);
+    owed.push_back(std::move(o));
+    ++win::OwedVersion();
 }
 
 }  // namespace sys

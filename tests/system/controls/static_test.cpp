@@ -6,7 +6,10 @@
 #include "controls_fixture.h"
 #include "system/controls/controls.h"
 #include "system/controls/ctlstyles.h"
+#include "system/core/screen.h"
 #include "system/gdi/cursor.h"
+#include "system/gdi/gdi.h"
+#include "system/gdi/gditypes.h"
 #include "system/window/create.h"
 #include "system/window/messages.h"
 #include "system/window/metrics.h"
@@ -89,6 +92,39 @@ TEST_F(StaticTest, AlignmentPutsTheTextLeftMiddleOrRight) {
     EXPECT_EQ(inkColumns(centre, 120, 180), 0);
     EXPECT_EQ(inkColumns(right, 0, 60), 0);
     EXPECT_GT(inkColumns(right, 120, 180), 0);
+}
+
+// A new text is painted once something may see or touch it, and before that: a drawing over
+// the static stays over its text, and the program's next message finds it painted.
+TEST_F(StaticTest, NewTextIsPaintedBeforeWhatComesAfterIt) {
+    HWND s = Make(WC_STATIC, "", SS_LEFT, {10, 10, 130, 30}, 130);
+    POINT o{0, 0};
+    ClientToScreen(s, &o);
+    auto raw = [&](int x, int y) { return sys::TheScreen().get(o.x + x, o.y + y); };
+    auto rawInk = [&] {
+        int n = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                n += raw(x, y) != Sys(COLOR_BTNFACE);
+            }
+        }
+        return n;
+    };
+    SetWindowText(s, "88");
+    SetWindowText(s, "88888888");
+    HDC dc = GetDC(parent_);  // the parent draws over its children
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT over{10, 10, 130, 30};
+    FillRect(dc, &over, red);
+    DeleteObject(red);
+    ReleaseDC(parent_, dc);
+    EXPECT_EQ(InkPixels(s), 120 * 20) << "the text was painted over the red";
+    SetWindowText(s, "");
+    PostMessage(parent_, WM_NULL, 0, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(rawInk(), 0) << "the empty text waited past the next message";
+    DestroyWindow(s);
 }
 
 // As a progress dialog has it: a bordered static as the bar, the percentage over its middle.
