@@ -270,7 +270,7 @@ void DrawActivation(Window* w) {
     ReleaseDC(w->hwnd, dc);
 }
 
-// A top-level window whose activation repaint is owed, with its rectangles on the screen as of
+// A window whose activation repaint is owed, with its rectangles on the screen as of
 // a layout generation (a drawing context asks about them at every operation); or, with paint
 // set, a window's own paint of its pixels, put off by OwePaint.
 struct OwedRepaint {
@@ -368,10 +368,10 @@ void PaintActivation(Window* w) {
         PaintFrame(w);
         return;
     }
-    // A child's frame lies in its parent's client area, where the parent may draw over it, so
-    // only a top-level window's repaint waits; one whose whole frame is to be painted anyway
-    // (ncDirty) waits for nothing.
-    if (!IsTopLevel(w) || w->ncDirty) {
+    // A child's frame lies in its parent's client area, where the parent may draw over it: the
+    // parent's context settles it first, as every context does that reaches a frame owed. One
+    // whose whole frame is to be painted anyway (ncDirty) waits for nothing.
+    if (w->ncDirty) {
         Forget(w);
         DrawActivation(w);
         return;

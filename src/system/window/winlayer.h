@@ -29,12 +29,12 @@ const std::string& WindowText(HWND hwnd);
 // Draws hwnd's frame in the active colours from its next paint on, for a window shown only to
 // be activated straight after (a dialog): its activation then has nothing to repaint.
 void PaintFrameAsActive(HWND hwnd);
-// A top-level window's border and caption are repainted for a change of activation only once
-// something may see or touch those pixels, so that a window deactivated and activated again
-// before then (a frame under a progress dialog that is closed and followed by the next)
-// repaints nothing. Whoever draws on or reads the screen within area (screen coordinates)
-// settles it first; null settles every window. The result on the screen is what painting at
-// once would have left there.
+// A window's border and caption are repainted for a change of activation only once something
+// may see or touch those pixels, so that a window deactivated and activated again before then
+// (a frame under a progress dialog that is closed and followed by the next) repaints nothing;
+// so are the paints put off by OwePaint. Whoever draws on or reads the screen within area
+// (screen coordinates) settles it first; null settles every window. The result on the screen
+// is what painting at once would have left there.
 bool ActivationsOwed();
 void SettleActivations(const RECT* area);
 // Changes whenever a repaint comes to be owed or stops being owed: an area settled at one

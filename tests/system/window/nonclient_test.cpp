@@ -218,6 +218,31 @@ TEST_F(OwedActivationTest, AHeldContextSettlesEveryNewChangeBeforeItDraws) {
     ReleaseDC(w, dc);
 }
 
+// A child's frame waits as a top-level window's does; its parent, drawing over it, settles it
+// first.
+TEST_F(OwedActivationTest, AChildsFrameWaitsUntilItsParentDrawsOverIt) {
+    HWND child = Make(10, 10, 120, 80, WS_CHILD | WS_CAPTION | WS_VISIBLE, RGB(0, 0, 255), w);
+    sys::RunUntilIdle();
+    Pixel(0, 0);
+    POINT o{10, 10};
+    ClientToScreen(w, &o);  // the child's top-left corner on the screen
+    const std::uint32_t active = sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION));
+    for (BOOL state : {TRUE, FALSE}) {
+        SendMessage(child, WM_NCACTIVATE, state, 0);
+        ASSERT_TRUE(sys::ActivationsOwed());
+        EXPECT_EQ(Raw(o.x + 60, o.y + 8) == active, state == FALSE) << "repainted before a look";
+        HDC dc = GetDC(w);  // the parent's client area, over its child
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        const RECT mark{10 + 20, 10 + 6, 10 + 24, 10 + 10};
+        FillRect(dc, &mark, red);
+        DeleteObject(red);
+        ReleaseDC(w, dc);
+        EXPECT_EQ(Raw(o.x + 21, o.y + 7), 0xFF0000u);
+        EXPECT_EQ(Raw(o.x + 60, o.y + 8) == active, state == TRUE);
+    }
+    DestroyWindow(child);
+}
+
 // Saved bits taken over the caption, and a block read from it, see the caption as it is now.
 TEST_F(OwedActivationTest, SavedBitsAndBlockReadsSeeTheSettledCaption) {
     HWND cover = Make(50, 24, 40, 40, WS_POPUP, RGB(0, 0, 255), nullptr, kSaveClass);
