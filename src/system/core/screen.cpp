@@ -40,6 +40,7 @@ void Screen::resize(int width, int height) {
     stride_ = (width + 15) / 16 * 16 + 16;
     pixels_.assign(std::size_t(stride_) * height, 0);
     dirty_ = RECT{0, 0, width, height};
+    watching_ = false;
 }
 
 void Screen::markDirty(const RECT& r) {
@@ -47,6 +48,10 @@ void Screen::markDirty(const RECT& r) {
            std::min(r.bottom, height_)};
     if (c.left >= c.right || c.top >= c.bottom) {
         return;
+    }
+    if (watching_ && c.left < watched_.right && watched_.left < c.right &&
+        c.top < watched_.bottom && watched_.top < c.bottom) {
+        watching_ = false;
     }
     if (dirty_.left >= dirty_.right || dirty_.top >= dirty_.bottom) {
         dirty_ = c;
@@ -56,6 +61,16 @@ void Screen::markDirty(const RECT& r) {
     dirty_.top = std::min(dirty_.top, c.top);
     dirty_.right = std::max(dirty_.right, c.right);
     dirty_.bottom = std::max(dirty_.bottom, c.bottom);
+}
+
+void Screen::watch(const RECT& r) {
+    watched_ = r;
+    watching_ = true;
+}
+
+bool Screen::holdsWatched(const RECT& r) const {
+    return watching_ && r.left == watched_.left && r.top == watched_.top &&
+           r.right == watched_.right && r.bottom == watched_.bottom;
 }
 
 RECT Screen::takeDirty() {

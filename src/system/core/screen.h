@@ -45,12 +45,19 @@ class Screen {
     RECT takeDirty();
     const RECT& dirty() const { return dirty_; }
 
+    // Someone keeps a copy of the pixels of r: whether the screen still holds them there
+    // (nothing marked since has touched r).
+    void watch(const RECT& r);
+    bool holdsWatched(const RECT& r) const;
+
   private:
     int width_;
     int height_;
     int stride_;
     std::vector<std::uint32_t> pixels_;
     RECT dirty_{};
+    RECT watched_{};
+    bool watching_ = false;
 };
 
 // The process's screen. Asserts that CreateScreen has been called.

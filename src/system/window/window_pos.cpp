@@ -60,6 +60,14 @@ void ExposeSubtree(Window* root, const Region& area) {
     }
 }
 
+// The bits last put back under a window with saved bits. While the screen still holds them
+// there, a window saving the same rectangle next (one progress dialog after another) takes them
+// instead of reading the screen again; otherwise their storage serves the next copy.
+std::vector<std::uint32_t>& SpareBits() {
+    static std::vector<std::uint32_t> spare;
+    return spare;
+}
+
 void SaveBits(Window* w) {
     if (w->cls == nullptr || !(w->cls->wc.style & CS_SAVEBITS) || !sys::HaveScreen()) {
         return;
@@ -70,6 +78,15 @@ void SaveBits(Window* w) {
     sys::SettleActivations(&w->savedRect);
     const Screen& s = sys::TheScreen();
     const int width = Width(w->savedRect);
+    std::vector<std::uint32_t>& spare = SpareBits();
+    if (spare.capacity() > w->savedBits.capacity()) {
+        w->savedBits.swap(spare);
+    }
+    if (s.holdsWatched(w->savedRect) &&
+        w->savedBits.size() == std::size_t(width) * Height(w->savedRect)) {
+        w->haveSavedBits = true;
+        return;
+    }
     // Row by row onto the end: the copy is the only write to the kept pixels.
     w->savedBits.clear();
     w->savedBits.reserve(std::size_t(width) * Height(w->savedRect));
@@ -92,7 +109,15 @@ void RestoreBits(Window* w, Region shown) {
     });
     s.markDirty(shown.bounds());
     w->haveSavedBits = false;
+    // Put back whole, the bits are what the screen now holds there.
+    std::vector<std::uint32_t>& spare = SpareBits();
+    spare.swap(w->savedBits);
     w->savedBits.clear();
+    if (shown == Region::Rect(r)) {
+        s.watch(r);
+    } else {
+        spare.clear();
+    }
 }
 
 // Where the next icon of a parent goes: the first free slot along the bottom of its client.

@@ -141,6 +141,40 @@ TEST_F(PaintTest, SavedBitsGoStaleWhenTheWindowBelowRepaints) {
     EXPECT_EQ(Pixel(40, 40), kBlue) << "the new paint shows, not the pixels saved before it";
 }
 
+// One window with saved bits after another at the same place (a progress dialog after the
+// one before) puts back what the screen holds when it is shown, also when something drew there
+// after the first was gone.
+TEST_F(PaintTest, SavedBitsAtTheSamePlaceFollowWhatWasDrawnBetween) {
+    for (bool drawnBetween : {false, true, false}) {
+        SCOPED_TRACE(drawnBetween);
+        HWND first =
+            Make(30, 30, 40, 40, WS_POPUP | WS_VISIBLE, RGB(0, 255, 0), nullptr, kSaveClass);
+        sys::RunUntilIdle();
+        DestroyWindow(first);
+        const COLORREF under = drawnBetween ? RGB(0, 0, 255) : RGB(255, 0, 0);
+        if (drawnBetween) {
+            HDC dc = GetDC(nullptr);
+            HBRUSH blue = CreateSolidBrush(under);
+            const RECT mark{35, 35, 45, 45};
+            FillRect(dc, &mark, blue);
+            DeleteObject(blue);
+            ReleaseDC(nullptr, dc);
+        }
+        HWND second =
+            Make(30, 30, 40, 40, WS_POPUP | WS_VISIBLE, RGB(0, 255, 0), nullptr, kSaveClass);
+        sys::RunUntilIdle();
+        EXPECT_EQ(Pixel(40, 40), kGreen);
+        DestroyWindow(second);
+        EXPECT_EQ(Pixel(40, 40), sys::ToScreenColor(under));
+        EXPECT_EQ(Pixel(50, 50), kRed);
+        EXPECT_EQ(PaintsOf(below), 0u);
+        // The next round starts from the window below as it was.
+        InvalidateRect(below, nullptr, TRUE);
+        sys::RunUntilIdle();
+        Log().clear();
+    }
+}
+
 LRESULT NeverValidates(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_PAINT) {
         Log().push_back(Rec{h, m, w, l});
