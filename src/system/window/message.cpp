@@ -11,6 +11,7 @@
 
 #include "system/backends/backend.h"
 #include "system/core/input.h"
+#include "system/core/screen.h"
 #include "system/window/focus.h"
 #include "system/window/inputmsgs.h"
 #include "system/window/messages.h"
@@ -20,6 +21,7 @@
 #include "system/window/send.h"
 #include "system/window/window.h"
 #include "system/window/window_impl.h"
+#include "system/window/winlayer.h"
 #include "system/window/wndclass.h"
 
 namespace sys::win {
@@ -30,6 +32,10 @@ std::deque<QueuedMsg>& Queue() {
     static std::deque<QueuedMsg> queue;
     return queue;
 }
+
+// Counts the messages ever put on the queue: a poll that found nothing can tell that nothing
+// has come since.
+std::uint64_t g_queued = 0;
 
 struct LastMessage {
     DWORD time = 0;
@@ -134,6 +140,24 @@ int WaitLimit() {
     return expectedThreadPosts.load() > 0 ? kThreadPostPollMs : -1;
 }
 
+// What a poll that found nothing saw: a poll with the same filter finds nothing either while no
+// message, input, thread post or paint has come and nothing moved (a progress dialog's poll
+// after every row of a long operation).
+struct EmptyPoll {
+    bool valid = false;
+    Window* filter = nullptr;
+    UINT first = 0;
+    UINT last = 0;
+    std::uint64_t queued = 0;
+    std::uint64_t paint = 0;
+    std::uint64_t layout = 0;
+    const std::uint32_t* screen = nullptr;
+};
+
+const std::uint32_t* ScreenIdentity() {
+    return sys::HaveScreen() ? sys::TheScreen().pixels() : nullptr;
+}
+
 bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wait) {
     Window* fw = nullptr;
     if (filter != nullptr && (fw = Find(filter)) == nullptr) {
@@ -142,6 +166,18 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wa
     // A program that polls is often busy: what it drew since the last frame is shown now and
     // then, not only when it next waits.
     sys::PresentIfDue();
+    static EmptyPoll empty;
+    if (!wait) {
+        sys::TheBackend().Poll();
+        if (empty.valid && empty.filter == fw && empty.first == first && empty.last == last &&
+            empty.queued == g_queued && !sys::HaveInput() &&
+            !threadPostsWaiting.load(std::memory_order_acquire) &&
+            empty.paint == PaintGeneration() && empty.layout == sys::LayoutGeneration() &&
+            empty.screen == ScreenIdentity()) {
+            return false;
+        }
+        empty.valid = false;
+    }
     for (int waits = 0;;) {
         TakeThreadPosts();
         if (TakeQueued(out, fw, first, last, remove)) {
@@ -163,7 +199,18 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wa
             sys::PaintOwed();
             return true;
         }
-        if (!wait || waits++ >= kMaxIdleWaits) {
+        if (!wait) {
+            empty = EmptyPoll{true,
+                              fw,
+                              first,
+                              last,
+                              g_queued,
+                              PaintGeneration(),
+                              sys::LayoutGeneration(),
+                              ScreenIdentity()};
+            return false;
+        }
+        if (waits++ >= kMaxIdleWaits) {
             return false;
         }
         sys::PresentScreen();
@@ -177,6 +224,7 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wa
 
 void PostQueued(const QueuedMsg& m) {
     Queue().push_back(m);
+    ++g_queued;
 }
 
 void DropMessagesFor(HWND hwnd) {
@@ -270,6 +318,7 @@ BOOL TranslateMessage(const MSG* msg) {
     q.msg = Stamp(msg->hwnd, charMsg, ch, static_cast<LPARAM>(bits & 0xFFFFFFFFu));
     // The character comes next, before anything already queued behind the key.
     Queue().push_front(q);
+    ++g_queued;
     return TRUE;
 }
 
@@ -356,6 +405,7 @@ void sys::RunUntilIdle() {
             QueuedMsg q;
             q.msg = m;
             Queue().push_front(q);
+            ++g_queued;
             return;
         }
         TranslateMessage(&m);

@@ -41,6 +41,36 @@ TEST_F(WinTest, PeekFiltersToAWindowAndItsDescendants) {
     EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
 }
 
+// A poll that found nothing finds what comes after it: a posted message, input, a paint, a
+// window made inside the filter with its own message.
+TEST_F(WinTest, APollThatFoundNothingFindsWhatComesAfter) {
+    HWND box = Make(0, 0, 60, 60, WS_POPUP | WS_VISIBLE, 0);
+    sys::RunUntilIdle();
+    MSG m;
+    auto nothing = [&] { return !PeekMessage(&m, box, 0, 0, PM_REMOVE); };
+    ASSERT_TRUE(nothing());
+    ASSERT_TRUE(nothing());
+    PostMessage(box, WM_USER, 7, 0);
+    ASSERT_TRUE(PeekMessage(&m, box, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 7u);
+    ASSERT_TRUE(nothing());
+    Post(sys::InputEvent::Kind::MouseMove, 20, 20);
+    EXPECT_FALSE(nothing()) << "the mouse over the window";
+    while (!nothing()) {
+    }
+    InvalidateRect(box, nullptr, TRUE);
+    ASSERT_TRUE(PeekMessage(&m, box, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_PAINT));
+    DispatchMessage(&m);
+    ASSERT_TRUE(nothing());
+    HWND child = Make(0, 0, 10, 10, WS_CHILD, 0, box);
+    sys::RunUntilIdle();
+    ASSERT_TRUE(nothing());
+    PostMessage(child, WM_USER, 8, 0);
+    ASSERT_TRUE(PeekMessage(&m, box, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 8u);
+}
+
 TEST_F(WinTest, KeyDownsTypeCharactersAndKeysReadAsDownUntilReleased) {
     HWND w = Make(0, 0, 50, 50, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0);
     struct Case {
