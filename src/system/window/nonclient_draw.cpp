@@ -449,7 +449,11 @@ std::uint64_t OwedActivationsVersion() {
     return win::OwedVersion();
 }
 
-void SettleActivations(const RECT* area) {
+namespace {
+
+// Settles the activation repaints whose frames area touches (every one for null), and the
+// windows' own paints when one of them lies in area, or when paints says so.
+void Settle(const RECT* area, bool paints) {
     std::vector<win::OwedRepaint>& owed = win::Owed();
     if (owed.empty() || win::g_settling) {
         return;
@@ -457,12 +461,13 @@ void SettleActivations(const RECT* area) {
     // Windows' own paints may overlap one another (a percentage over its bar), so they are
     // painted all together, in the order they were owed, once any of them is touched. They
     // leave the list before any runs: what they call may look at it.
-    std::vector<std::function<void()>> paints;
-    const bool paintsTouched = std::any_of(owed.begin(), owed.end(), [area](win::OwedRepaint& o) {
-        win::Window* w = o.paint ? win::Find(o.hwnd) : nullptr;
-        return w != nullptr && win::IsShown(w) &&
-               (area == nullptr || win::TouchesFrame(w, o, *area));
-    });
+    std::vector<std::function<void()>> due;
+    const bool paintsDue =
+        paints || std::any_of(owed.begin(), owed.end(), [area](win::OwedRepaint& o) {
+            win::Window* w = o.paint ? win::Find(o.hwnd) : nullptr;
+            return w != nullptr && win::IsShown(w) &&
+                   (area == nullptr || win::TouchesFrame(w, o, *area));
+        });
     win::g_settling = true;
     const std::size_t settled = std::erase_if(owed, [&](win::OwedRepaint& o) {
         win::Window* w = win::Find(o.hwnd);
@@ -470,10 +475,10 @@ void SettleActivations(const RECT* area) {
             return true;  // gone, or shown again and painted whole
         }
         if (o.paint) {
-            if (paintsTouched) {
-                paints.push_back(std::move(o.paint));
+            if (paintsDue) {
+                due.push_back(std::move(o.paint));
             }
-            return paintsTouched;
+            return paintsDue;
         }
         if (area != nullptr && !win::TouchesFrame(w, o, *area)) {
             return false;
@@ -485,24 +490,21 @@ void SettleActivations(const RECT* area) {
         ++win::OwedVersion();
     }
     // A paint owed while these run is painted at once (g_settling).
-    for (const std::function<void()>& paint : paints) {
+    for (const std::function<void()>& paint : due) {
         paint();
     }
     win::g_settling = false;
 }
 
+}  // namespace
+
+void SettleActivations(const RECT* area) {
+    Settle(area, false);
+}
+
 void PaintOwed() {
-    for (const win::OwedRepaint& o : win::Owed()) {
-        if (o.paint) {
-            // Any one of them settles them all.
-            RECT whole{};
-            if (win::Window* w = win::Find(o.hwnd); w != nullptr && win::IsShown(w)) {
-                whole = win::WindowRectOnScreen(w);
-                SettleActivations(&whole);
-                return;
-            }
-        }
-    }
+    const RECT nowhere{};  // no frame lies there: the activation repaints keep waiting
+    Settle(&nowhere, true);
 }
 
 void OwePaint(HWND hwnd, std::function<void()> paint) {
