@@ -105,8 +105,8 @@ BOOL Blit(HDC dst, RECT d, HDC src, RECT s, DWORD rop) {
     }
     Target dt = TargetOf(*dd);
     Target st = TargetOf(*sd);
-    if (st.screen && sys::ActivationsOwed()) {
-        sys::SettleActivations(nullptr);  // the source is read wherever it lies on the screen
+    if (st.screen && sys::RepaintsOwed()) {
+        sys::SettleOwedRepaints(nullptr);  // the source is read wherever it lies on the screen
     }
     const RECT sr{s.left + st.dx, s.top + st.dy, s.right + st.dx, s.bottom + st.dy};
     const RECT dr{d.left + dt.dx, d.top + dt.dy, d.right + dt.dx, d.bottom + dt.dy};

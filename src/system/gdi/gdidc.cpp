@@ -157,10 +157,10 @@ Target ScreenTarget(DC& dc) {
     // What this context may draw on lies in its clip (a source is read unclipped, and settles
     // the whole screen where it is read). Once settled, the clip stays so until what is owed
     // or where it lies changes.
-    if (ActivationsOwed() &&
-        (c.settledOwed != OwedActivationsVersion() || c.settledLayout != LayoutGeneration())) {
-        SettleActivations(&c.bounds);
-        c.settledOwed = OwedActivationsVersion();
+    if (RepaintsOwed() &&
+        (c.settledOwed != OwedRepaintsVersion() || c.settledLayout != LayoutGeneration())) {
+        SettleOwedRepaints(&c.bounds);
+        c.settledOwed = OwedRepaintsVersion();
         c.settledLayout = LayoutGeneration();
     }
     Target t;

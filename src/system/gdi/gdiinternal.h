@@ -115,7 +115,7 @@ struct DC {
         POINT origin;
         Region clip;
         RECT bounds{};  // of clip
-        // The owed activation repaints bounds was last settled against, and the layout then.
+        // The owed repaints bounds was last settled against, and the layout then.
         std::uint64_t settledOwed = 0;
         std::uint64_t settledLayout = 0;
         // The origin its maker knew, and the layout it was known for.

@@ -325,10 +325,10 @@ bool TouchesFrame(const Window* w, OwedRepaint& o, const RECT& area) {
 }
 
 void SettleAll() {
-    sys::SettleActivations(nullptr);
+    sys::SettleOwedRepaints(nullptr);
 }
 
-const bool g_settlerRegistered = (sys::SetScreenSettler(&sys::ActivationsOwed, &SettleAll), true);
+const bool g_settlerRegistered = (sys::SetScreenSettler(&sys::RepaintsOwed, &SettleAll), true);
 
 }  // namespace
 
@@ -441,11 +441,11 @@ void PaintFrameAsActive(HWND hwnd) {
     }
 }
 
-bool ActivationsOwed() {
+bool RepaintsOwed() {
     return !win::Owed().empty();
 }
 
-std::uint64_t OwedActivationsVersion() {
+std::uint64_t OwedRepaintsVersion() {
     return win::OwedVersion();
 }
 
@@ -498,7 +498,7 @@ void Settle(const RECT* area, bool paints) {
 
 }  // namespace
 
-void SettleActivations(const RECT* area) {
+void SettleOwedRepaints(const RECT* area) {
     Settle(area, false);
 }
 

@@ -79,7 +79,7 @@ void MoveScreenPixels(const Region& target, int dx, int dy) {
     if (target.empty()) {
         return;
     }
-    sys::SettleActivations(nullptr);
+    sys::SettleOwedRepaints(nullptr);
     Screen& s = sys::TheScreen();
     std::uint32_t* px = s.pixels();
     const std::size_t stride = std::size_t(s.stride());

@@ -75,7 +75,7 @@ void SaveBits(Window* w) {
     Region r = Region::Rect(WindowRectOnScreen(w));
     r.intersect(ScreenRegion());
     w->savedRect = r.bounds();
-    sys::SettleActivations(&w->savedRect);
+    sys::SettleOwedRepaints(&w->savedRect);
     const Screen& s = sys::TheScreen();
     const int width = Width(w->savedRect);
     std::vector<std::uint32_t>& spare = SpareBits();

@@ -35,11 +35,11 @@ void PaintFrameAsActive(HWND hwnd);
 // so are the paints put off by OwePaint. Whoever draws on or reads the screen within area
 // (screen coordinates) settles it first; null settles every window. The result on the screen
 // is what painting at once would have left there.
-bool ActivationsOwed();
-void SettleActivations(const RECT* area);
+bool RepaintsOwed();
+void SettleOwedRepaints(const RECT* area);
 // Changes whenever a repaint comes to be owed or stops being owed: an area settled at one
 // version and layout generation needs no settling again while both stay.
-std::uint64_t OwedActivationsVersion();
+std::uint64_t OwedRepaintsVersion();
 // Screen position of the client area's origin, and of the window's top-left corner.
 POINT ClientOrigin(HWND hwnd);
 POINT WindowOrigin(HWND hwnd);

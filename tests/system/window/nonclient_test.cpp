@@ -177,13 +177,13 @@ TEST_F(OwedActivationTest, ActivatedAgainBeforeAnyoneLooksRepaintsNothing) {
     SetActiveWindow(other);
     SetActiveWindow(w);
     EXPECT_EQ(Raw(60, 30), sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION)));
-    EXPECT_FALSE(sys::ActivationsOwed());
+    EXPECT_FALSE(sys::RepaintsOwed());
     SetActiveWindow(other);
-    EXPECT_TRUE(sys::ActivationsOwed());
+    EXPECT_TRUE(sys::RepaintsOwed());
     sys::PresentScreen();  // headless: a frame no one sees is not made
-    EXPECT_TRUE(sys::ActivationsOwed());
+    EXPECT_TRUE(sys::RepaintsOwed());
     EXPECT_EQ(Pixel(60, 30), Inactive());  // a read settles
-    EXPECT_FALSE(sys::ActivationsOwed());
+    EXPECT_FALSE(sys::RepaintsOwed());
 }
 
 // A drawing on the frame comes after the repaint it owed, not under it.
@@ -207,7 +207,7 @@ TEST_F(OwedActivationTest, AHeldContextSettlesEveryNewChangeBeforeItDraws) {
     const RECT mark{30, 8, 34, 12};  // on the caption, in window coordinates
     for (BOOL active : {TRUE, FALSE, TRUE}) {
         SendMessage(w, WM_NCACTIVATE, active, 0);
-        ASSERT_TRUE(sys::ActivationsOwed());
+        ASSERT_TRUE(sys::RepaintsOwed());
         FillRect(dc, &mark, red);
         EXPECT_EQ(Raw(20 + 31, 20 + 9), 0xFF0000u);
         EXPECT_EQ(Raw(60, 30), sys::ToScreenColor(GetSysColor(active ? COLOR_ACTIVECAPTION
@@ -229,7 +229,7 @@ TEST_F(OwedActivationTest, AChildsFrameWaitsUntilItsParentDrawsOverIt) {
     const std::uint32_t active = sys::ToScreenColor(GetSysColor(COLOR_ACTIVECAPTION));
     for (BOOL state : {TRUE, FALSE}) {
         SendMessage(child, WM_NCACTIVATE, state, 0);
-        ASSERT_TRUE(sys::ActivationsOwed());
+        ASSERT_TRUE(sys::RepaintsOwed());
         EXPECT_EQ(Raw(o.x + 60, o.y + 8) == active, state == FALSE) << "repainted before a look";
         HDC dc = GetDC(w);  // the parent's client area, over its child
         HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
@@ -254,7 +254,7 @@ TEST_F(OwedActivationTest, SavedBitsAndBlockReadsSeeTheSettledCaption) {
     DestroyWindow(cover);
     // The other window's context reads the caption unclipped, from outside its own area.
     SetActiveWindow(w);
-    ASSERT_TRUE(sys::ActivationsOwed());
+    ASSERT_TRUE(sys::RepaintsOwed());
     HDC screen = GetDC(other);
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 1, 1);
